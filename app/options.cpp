@@ -1,0 +1,106 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <string_view>
+
+namespace app {
+
+const char* Usage() {
+  return "usage: hordefield [--headless] [--bot] [--chapter N] [--seed S]\n"
+         "                  [--frames N | --minutes M] [--trace FILE] [--save-dir DIR]\n"
+         "                  [--screenshot FILE [--at-frame N]] [--god] [--offline] [--help]\n"
+         "\n"
+         "  --headless         no window or sound; fixed 1/60 s frames as fast as possible;\n"
+         "                     prints one JSON summary line at exit\n"
+         "  --bot              the game plays itself through the touch pointer\n"
+         "  --chapter N        start chapter N (1 to 11) instead of the stored one\n"
+         "  --seed S           seed of the run's random generator (default 1)\n"
+         "  --frames N         stop after N frames\n"
+         "  --minutes M        stop after M simulated minutes\n"
+         "  --trace FILE       write one JSON line per game event to FILE\n"
+         "  --save-dir DIR     keep saves in DIR instead of $XDG_DATA_HOME/hordefield\n"
+         "  --screenshot FILE  write a PNG of frame --at-frame N (default 1) and exit\n"
+         "  --god              the hero takes no damage\n"
+         "  --offline          the network is unreachable (ads fail)\n"
+         "  --help             show this text\n";
+}
+
+namespace {
+
+template <class T>
+bool ParseNumber(std::string_view text, T& out) {
+  if (text.empty()) return false;
+  auto r = std::from_chars(text.data(), text.data() + text.size(), out);
+  return r.ec == std::errc() && r.ptr == text.data() + text.size();
+}
+
+bool ParseDouble(const std::string& text, double& out) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  out = std::strtod(text.c_str(), &end);
+  return end == text.c_str() + text.size();
+}
+
+}  // namespace
+
+ParseResult ParseOptions(const std::vector<std::string>& args) {
+  Options o;
+  bool sawFrames = false, sawMinutes = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) -> bool {
+      if (i + 1 >= args.size()) return false;
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--bot") {
+      o.bot = true;
+    } else if (a == "--god") {
+      o.god = true;
+    } else if (a == "--offline") {
+      o.offline = true;
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--chapter") {
+      if (!value(v) || !ParseNumber(v, o.chapter) || o.chapter < 1 || o.chapter > 11)
+        return {std::nullopt, "--chapter needs a chapter number from 1 to 11"};
+    } else if (a == "--seed") {
+      if (!value(v) || !ParseNumber(v, o.seed)) return {std::nullopt, "--seed needs a non-negative integer"};
+    } else if (a == "--frames") {
+      if (!value(v) || !ParseNumber(v, o.frames) || o.frames < 1)
+        return {std::nullopt, "--frames needs a positive number of frames"};
+      sawFrames = true;
+    } else if (a == "--minutes") {
+      if (!value(v) || !ParseDouble(v, o.minutes) || !(o.minutes > 0))
+        return {std::nullopt, "--minutes needs a positive number of minutes"};
+      sawMinutes = true;
+    } else if (a == "--trace") {
+      if (!value(o.traceFile) || o.traceFile.empty()) return {std::nullopt, "--trace needs a file name"};
+    } else if (a == "--save-dir") {
+      if (!value(o.saveDir) || o.saveDir.empty()) return {std::nullopt, "--save-dir needs a directory"};
+    } else if (a == "--screenshot") {
+      if (!value(o.screenshotFile) || o.screenshotFile.empty()) return {std::nullopt, "--screenshot needs a file name"};
+    } else if (a == "--at-frame") {
+      if (!value(v) || !ParseNumber(v, o.atFrame) || o.atFrame < 1)
+        return {std::nullopt, "--at-frame needs a positive frame number"};
+    } else {
+      return {std::nullopt, "unknown option: " + a};
+    }
+  }
+  if (sawFrames && sawMinutes) return {std::nullopt, "--frames and --minutes cannot be used together"};
+  if (o.atFrame > 0 && o.screenshotFile.empty()) return {std::nullopt, "--at-frame needs --screenshot"};
+  if (!o.screenshotFile.empty() && o.atFrame < 0) o.atFrame = 1;
+  return {o, {}};
+}
+
+std::string DefaultSaveDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/hordefield";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/hordefield";
+  return "hordefield-data";
+}
+
+}  // namespace app

@@ -1,0 +1,337 @@
+#include "engine/core/engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/core/log.h"
+
+namespace eng {
+
+namespace {
+Engine* gEngine = nullptr;
+}
+
+Engine& Engine::Get() {
+  assert(gEngine && "no engine exists");
+  return *gEngine;
+}
+bool Engine::Exists() { return gEngine != nullptr; }
+
+namespace Time {
+TimeState& State() { return Engine::Get().time(); }
+}  // namespace Time
+namespace Random {
+Rng& Generator() { return Engine::Get().random(); }
+}  // namespace Random
+
+Engine::Engine(Config config) : config_(config), rng_(config.seed) {
+  time_.fixedDeltaTime = config.fixedDeltaTime;
+  objects_.reserve(4096);
+  components_.reserve(8192);
+  pendingStart_.reserve(1024);
+  pendingDestroy_.reserve(256);
+  previous_ = gEngine;
+  gEngine = this;
+}
+
+Engine::~Engine() {
+  Engine* outer = gEngine;
+  gEngine = this;  // hooks that run now must see this engine's services
+  // Tear down like a scene unload: every root object, persistent ones too.
+  DestroyRoots([](const GameObject&) { return true; });
+  gEngine = outer == this ? previous_ : outer;
+}
+
+// --- objects ----------------------------------------------------------------
+
+GameObject& Engine::CreateObject(std::string name, GameObject* parent) {
+  objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+  GameObject& o = *objects_.back();
+  o.sceneId_ = currentSceneId_;
+  if (parent) {
+    o.constructing_ = parent->constructing_;
+    o.transform_.SetParent(&parent->transform(), false);
+  } else {
+    o.SyncActivation();
+  }
+  return o;
+}
+
+GameObject& Engine::Instantiate(const Template& t, GameObject* parent, bool active) {
+  GameObject& root = CreateObject(t.name, parent);
+  // Build the whole tree with its hooks held back, so that every Awake sees
+  // the complete copy (sibling components and children in place).
+  root.activeSelf_ = false;
+  root.SyncActivation();
+  root.constructing_ = true;
+  if (t.build) t.build(root);
+  std::vector<GameObject*> stack{&root};
+  while (!stack.empty()) {
+    GameObject* g = stack.back();
+    stack.pop_back();
+    g->constructing_ = false;
+    for (Transform* c : g->transform().children()) stack.push_back(&c->gameObject());
+  }
+  if (active) root.SetActive(true);
+  return root;
+}
+
+void Engine::Destroy(GameObject& object) {
+  if (object.destroyPending_) return;
+  object.destroyPending_ = true;
+  pendingDestroy_.push_back(&object);
+}
+
+void Engine::DontDestroyOnLoad(GameObject& object) {
+  GameObject* root = &object;
+  while (root->transform().parent()) root = &root->transform().parent()->gameObject();
+  std::vector<GameObject*> stack{root};
+  while (!stack.empty()) {
+    GameObject* g = stack.back();
+    stack.pop_back();
+    g->sceneId_ = 0;
+    for (Transform* c : g->transform().children()) stack.push_back(&c->gameObject());
+  }
+}
+
+GameObject* Engine::Find(std::string_view name) const {
+  for (auto& o : objects_)
+    if (o->activeInHierarchy() && !o->destroyPending_ && !o->removed_ && o->name() == name) return o.get();
+  return nullptr;
+}
+
+void Engine::Register(Component& c) {
+  c.serial_ = nextSerial_++;
+  components_.push_back(&c);
+}
+
+void Engine::DestroyNow(GameObject& object) {
+  if (object.removed_) return;
+  object.destroyPending_ = true;
+  // Children first, so that a parent's OnDestroy still finds its children
+  // gone the way a scene unload leaves them.
+  while (!object.transform().children().empty()) DestroyNow(object.transform().children().back()->gameObject());
+  if (object.activeInHierarchy_) {
+    object.activeInHierarchy_ = false;
+    for (size_t i = 0; i < object.components_.size(); ++i) object.Deactivate(*object.components_[i]);
+  }
+  for (size_t i = 0; i < object.components_.size(); ++i) {
+    Component& c = *object.components_[i];
+    routines_.StopAll(&c);
+    if (c.awoken_ && !c.destroyed_) {
+      c.destroyed_ = true;
+      c.OnDestroy();
+    }
+    c.destroyed_ = true;
+  }
+  tweens_.KillOwnedBy(&object);
+  tweens_.Kill(&object.transform());
+  if (Transform* p = object.transform().parent()) {
+    auto& sib = p->children_;
+    sib.erase(std::find(sib.begin(), sib.end(), &object.transform()));
+    object.transform_.parent_ = nullptr;
+  }
+  // Freed in Reap, once no list holds the object or its components.
+  object.removed_ = true;
+  hasRemoved_ = true;
+}
+
+void Engine::Reap() {
+  if (!hasRemoved_) return;
+  hasRemoved_ = false;
+  std::erase_if(components_, [](Component* c) { return !c || c->destroyed_; });
+  std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_; });
+  std::erase_if(pendingDestroy_, [](GameObject* g) { return g->removed_; });
+  std::vector<std::unique_ptr<GameObject>> graveyard;
+  auto keep = std::stable_partition(objects_.begin(), objects_.end(), [](const auto& o) { return !o->removed_; });
+  graveyard.insert(graveyard.end(), std::make_move_iterator(keep), std::make_move_iterator(objects_.end()));
+  objects_.erase(keep, objects_.end());
+}
+
+template <class Pred>
+void Engine::DestroyRoots(Pred pred) {
+  std::vector<GameObject*> roots;
+  for (auto& o : objects_)
+    if (!o->removed_ && !o->transform().parent() && pred(*o)) roots.push_back(o.get());
+  for (GameObject* g : roots)
+    if (!g->removed_) DestroyNow(*g);
+  Reap();
+}
+
+void Engine::FlushDestroys() {
+  for (size_t i = 0; i < pendingDestroy_.size(); ++i)
+    if (!pendingDestroy_[i]->removed_) DestroyNow(*pendingDestroy_[i]);
+  pendingDestroy_.clear();
+  Reap();
+}
+
+// --- the frame ----------------------------------------------------------------
+
+int Engine::AddHook(HookStage stage, std::function<void()> fn) {
+  int id = nextHookId_++;
+  hooks_.push_back({id, stage, std::move(fn)});
+  return id;
+}
+
+void Engine::RemoveHook(int id) {
+  for (auto& h : hooks_)
+    if (h.id == id) h.fn = nullptr;
+}
+
+void Engine::RunHooks(HookStage stage) {
+  for (size_t i = 0; i < hooks_.size(); ++i)
+    if (hooks_[i].stage == stage && hooks_[i].fn) hooks_[i].fn();
+}
+
+void Engine::RunPendingStarts() {
+  // Start calls may enable more components; those start in the same pass.
+  for (size_t i = 0; i < pendingStart_.size(); ++i) {
+    Component* c = pendingStart_[i];
+    if (!c->started_ && c->live_) {
+      c->started_ = true;
+      c->Start();
+    }
+  }
+  pendingStart_.clear();
+}
+
+void Engine::Frame(float realDeltaSeconds) {
+  Engine* outer = gEngine;
+  gEngine = this;
+  TimeState& t = time_;
+  float unscaled = std::clamp(realDeltaSeconds, 0.0f, t.maximumDeltaTime);
+  t.unscaledDeltaTime = unscaled;
+  t.deltaTime = unscaled * t.timeScale;
+  t.frameDeltaTime = t.deltaTime;
+  t.time += t.deltaTime;
+  t.unscaledTime += unscaled;
+  ++t.frameCount;
+  routines_.gameTime = t.time;
+  routines_.realTime = t.unscaledTime;
+
+  RunHooks(HookStage::Input);
+  RunPendingStarts();
+
+  // Physics in fixed steps of game time. Nothing steps at time scale 0.
+  accumulator_ += t.deltaTime;
+  const double step = t.fixedDeltaTime;
+  while (accumulator_ + 1e-9 >= step) {
+    accumulator_ -= step;
+    t.fixedTime += step;
+    t.inFixedStep = true;
+    size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+      Component* c = components_[i];
+      if (!c || !c->live_ || !(c->hooks_ & Component::kFixedUpdate)) continue;
+      if (!c->started_) {
+        c->started_ = true;
+        c->Start();
+        if (!c->live_) continue;
+      }
+      c->FixedUpdate();
+    }
+    RunHooks(HookStage::FixedStep);
+    t.inFixedStep = false;
+  }
+
+  size_t n = components_.size();  // components made during Update wait a frame
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (!c || !c->live_ || !(c->hooks_ & Component::kUpdate)) continue;
+    if (!c->started_) {
+      c->started_ = true;
+      c->Start();
+      if (!c->live_) continue;
+    }
+    c->Update();
+  }
+
+  routines_.ResumeFrame(t.time, t.unscaledTime);
+  tweens_.Advance(t.deltaTime, t.unscaledDeltaTime);
+
+  n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (!c || !c->live_ || !c->started_ || !(c->hooks_ & Component::kLateUpdate)) continue;
+    c->LateUpdate();
+  }
+
+  RunHooks(HookStage::Render);
+  routines_.ResumeEndOfFrame(t.time, t.unscaledTime);
+
+  FlushDestroys();
+  if (asyncOp_ && !asyncOp_->isDone) {
+    // Building a scene is instant here; the loading screen still sees the
+    // progress rise over a few frames and hold at 0.9 until it allows it.
+    asyncOp_->progress = std::min(0.9f, asyncOp_->progress + 0.3f);
+    if (asyncOp_->progress >= 0.9f && asyncOp_->allowSceneActivation) pendingScene_ = asyncOp_->buildIndex;
+  }
+  if (pendingScene_ >= 0) {
+    int index = pendingScene_;
+    pendingScene_ = -1;
+    DoLoadScene(index);
+    if (asyncOp_ && asyncOp_->buildIndex == index && !asyncOp_->isDone) {
+      asyncOp_->progress = 1;
+      asyncOp_->isDone = true;
+    }
+  }
+  RunHooks(HookStage::EndOfFrame);
+  input_.EndFrame();
+
+  std::erase_if(hooks_, [](const Hook& h) { return !h.fn; });
+  gEngine = outer;
+}
+
+// --- scenes ---------------------------------------------------------------------
+
+void Engine::RegisterScene(int buildIndex, std::string name, SceneBuilder builder) {
+  for (auto& s : scenes_)
+    if (s.buildIndex == buildIndex) {
+      s.name = std::move(name);
+      s.builder = std::move(builder);
+      return;
+    }
+  scenes_.push_back({buildIndex, std::move(name), std::move(builder)});
+}
+
+void Engine::LoadScene(int buildIndex) { pendingScene_ = buildIndex; }
+
+AsyncOperation& Engine::LoadSceneAsync(int buildIndex) {
+  asyncOp_ = std::make_unique<AsyncOperation>();
+  asyncOp_->buildIndex = buildIndex;
+  return *asyncOp_;
+}
+
+const std::string& Engine::activeSceneName() const {
+  static const std::string none;
+  for (auto& s : scenes_)
+    if (s.buildIndex == activeScene_) return s.name;
+  return none;
+}
+
+int Engine::AddSceneLoaded(std::function<void(int)> fn) {
+  int id = nextSceneListener_++;
+  sceneLoaded_.emplace_back(id, std::move(fn));
+  return id;
+}
+
+void Engine::RemoveSceneLoaded(int id) {
+  std::erase_if(sceneLoaded_, [id](const auto& p) { return p.first == id; });
+}
+
+void Engine::DoLoadScene(int buildIndex) {
+  auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](const SceneEntry& s) { return s.buildIndex == buildIndex; });
+  if (it == scenes_.end()) {
+    Log::Error("LoadScene: no scene with build index ", buildIndex);
+    return;
+  }
+  // Unload: every root object that does not survive scene loads.
+  DestroyRoots([](const GameObject& g) { return g.sceneId_ != 0; });
+  ++currentSceneId_;
+  activeScene_ = buildIndex;
+  SceneBuilder builder = it->builder;  // the builder may register scenes
+  builder(*this);
+  for (size_t i = 0; i < sceneLoaded_.size(); ++i) sceneLoaded_[i].second(buildIndex);
+}
+
+}  // namespace eng

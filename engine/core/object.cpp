@@ -1,0 +1,254 @@
+#include "engine/core/object.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+
+namespace eng {
+
+// ---------------------------------------------------------------------------
+// Transform
+// ---------------------------------------------------------------------------
+
+void Transform::MarkDirty() {
+  // A dirty node's descendants are dirty too, so stopping here is safe.
+  if (dirty_) return;
+  dirty_ = true;
+  for (Transform* c : children_) c->MarkDirty();
+}
+
+void Transform::Refresh() const {
+  if (!dirty_) return;
+  if (parent_) {
+    parent_->Refresh();
+    worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
+    worldScale_ = parent_->worldScale_ * localScale_;
+    worldPosition_ = parent_->worldPosition_ + parent_->worldRotation_ * (parent_->worldScale_ * localPosition_);
+  } else {
+    worldRotation_ = localRotation_;
+    worldScale_ = localScale_;
+    worldPosition_ = localPosition_;
+  }
+  dirty_ = false;
+}
+
+void Transform::SetLocalPosition(Vec3 p) {
+  localPosition_ = p;
+  MarkDirty();
+}
+void Transform::SetLocalRotation(Quat q) {
+  localRotation_ = glm::normalize(q);
+  MarkDirty();
+}
+void Transform::SetLocalScale(Vec3 s) {
+  localScale_ = s;
+  MarkDirty();
+}
+
+Vec3 Transform::position() const {
+  Refresh();
+  return worldPosition_;
+}
+Quat Transform::rotation() const {
+  Refresh();
+  return worldRotation_;
+}
+Vec3 Transform::lossyScale() const {
+  Refresh();
+  return worldScale_;
+}
+
+void Transform::SetPosition(Vec3 p) {
+  SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
+}
+
+void Transform::SetRotation(Quat q) {
+  SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+}
+
+void Transform::SetPositionAndRotation(Vec3 p, Quat q) {
+  SetPosition(p);
+  SetRotation(q);
+}
+
+void Transform::LookAt(Vec3 worldTarget, Vec3 up) {
+  Vec3 d = worldTarget - position();
+  if (SqrMagnitude(d) > 1e-12f) SetRotation(LookRotation(d, up));
+}
+
+Vec3 Transform::TransformPoint(Vec3 local) const {
+  Refresh();
+  return worldPosition_ + worldRotation_ * (worldScale_ * local);
+}
+
+Vec3 Transform::InverseTransformPoint(Vec3 world) const {
+  Refresh();
+  Vec3 v = glm::inverse(worldRotation_) * (world - worldPosition_);
+  auto safe = [](float s) { return s == 0 ? 1.0f : s; };
+  return {v.x / safe(worldScale_.x), v.y / safe(worldScale_.y), v.z / safe(worldScale_.z)};
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+  if (parent == parent_ || parent == this) return;
+  Vec3 p = position();
+  Quat r = rotation();
+  Vec3 s = lossyScale();
+  if (parent_) {
+    auto& sib = parent_->children_;
+    sib.erase(std::find(sib.begin(), sib.end(), this));
+  }
+  parent_ = parent;
+  if (parent_) parent_->children_.push_back(this);
+  dirty_ = false;  // force MarkDirty to walk the subtree
+  MarkDirty();
+  if (worldPositionStays) {
+    if (parent_) {
+      Vec3 ps = parent_->lossyScale();
+      auto safe = [](float v) { return v == 0 ? 1.0f : v; };
+      localScale_ = {s.x / safe(ps.x), s.y / safe(ps.y), s.z / safe(ps.z)};
+    } else {
+      localScale_ = s;
+    }
+    SetRotation(r);
+    SetPosition(p);
+  }
+  // A child takes on its parent's scene and activation.
+  if (parent_) owner_.sceneId_ = parent_->owner_.sceneId_;
+  owner_.SyncActivation();
+}
+
+int Transform::GetSiblingIndex() const {
+  if (!parent_) return 0;
+  auto& sib = parent_->children_;
+  return static_cast<int>(std::find(sib.begin(), sib.end(), this) - sib.begin());
+}
+
+void Transform::SetAsLastSibling() {
+  if (!parent_) return;
+  auto& sib = parent_->children_;
+  sib.erase(std::find(sib.begin(), sib.end(), this));
+  sib.push_back(this);
+}
+
+Transform* Transform::Find(std::string_view childName) const {
+  for (Transform* c : children_)
+    if (c->owner_.name() == childName) return c;
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Component
+// ---------------------------------------------------------------------------
+
+Transform& Component::transform() const { return object_->transform(); }
+const std::string& Component::name() const { return object_->name(); }
+
+bool Component::isActiveAndEnabled() const { return live_; }
+
+void Component::SetEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  if (!object_->activeInHierarchy()) return;
+  if (enabled)
+    object_->Activate(*this);
+  else if (live_) {
+    live_ = false;
+    OnDisable();
+  }
+}
+
+RoutineHandle Component::StartCoroutine(Routine routine) {
+  if (!object_->activeInHierarchy()) {
+    // The engine the game was written for refuses this too: a routine of an
+    // inactive object would never be stopped by its deactivation.
+    Log::Warning("Coroutine couldn't be started because the game object '", object_->name(), "' is inactive!");
+    return {};
+  }
+  return object_->engine().routines().Start(this, std::move(routine));
+}
+
+void Component::StopCoroutine(RoutineHandle handle) { object_->engine().routines().Stop(handle); }
+void Component::StopAllCoroutines() { object_->engine().routines().StopAll(this); }
+
+namespace {
+Routine InvokeRoutine(Component& c, float seconds, void (*fn)(Component&)) {
+  WaitForSeconds wait;
+  wait.seconds = seconds;
+  co_await wait;
+  fn(c);
+}
+}  // namespace
+
+RoutineHandle Component::Invoke(float seconds, void (*fn)(Component&)) {
+  return StartCoroutine(InvokeRoutine(*this, seconds, fn));
+}
+
+// ---------------------------------------------------------------------------
+// GameObject
+// ---------------------------------------------------------------------------
+
+GameObject::GameObject(Engine& engine, std::string name) : engine_(engine), transform_(*this), name_(std::move(name)) {}
+
+GameObject::~GameObject() = default;
+
+void GameObject::Attach(std::unique_ptr<Component> component) {
+  Component& c = *component;
+  c.object_ = this;
+  components_.push_back(std::move(component));
+  engine_.Register(c);
+  if (activeInHierarchy_ && !constructing_) Activate(c);
+}
+
+GameObject& GameObject::AddChild(std::string name) {
+  GameObject& child = engine_.CreateObject(std::move(name), this);
+  return child;
+}
+
+void GameObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  SyncActivation();
+}
+
+void GameObject::Activate(Component& c) {
+  if (c.destroyed_) return;
+  if (!c.awoken_) {
+    c.awoken_ = true;
+    c.Awake();
+  }
+  if (c.enabled_ && !c.live_ && activeInHierarchy_) {
+    c.live_ = true;
+    c.OnEnable();
+    if (!c.started_) engine_.pendingStart_.push_back(&c);
+  }
+}
+
+void GameObject::Deactivate(Component& c) {
+  if (c.live_) {
+    c.live_ = false;
+    c.OnDisable();
+  }
+  engine_.routines().StopAll(&c);
+}
+
+void GameObject::SyncActivation() {
+  if (constructing_) return;
+  const Transform* p = transform_.parent();
+  bool parentActive = !p || p->gameObject().activeInHierarchy_;
+  bool target = activeSelf_ && parentActive && !destroyPending_;
+  if (target == activeInHierarchy_) return;  // children already agree
+  activeInHierarchy_ = target;
+  // Hooks may add components or flip this object again: index, re-check.
+  for (size_t i = 0; i < components_.size(); ++i) {
+    if (activeInHierarchy_ != target) break;
+    if (target)
+      Activate(*components_[i]);
+    else
+      Deactivate(*components_[i]);
+  }
+  for (size_t i = 0; i < transform_.children_.size(); ++i) transform_.children_[i]->owner_.SyncActivation();
+}
+
+}  // namespace eng

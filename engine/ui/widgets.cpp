@@ -1,0 +1,220 @@
+#include "engine/ui/widgets.h"
+
+#include <algorithm>
+
+namespace eng {
+
+// --- Canvas -------------------------------------------------------------------
+
+float Canvas::ScaleFactor(Vec2 screen) const {
+  return std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
+}
+
+Rect Canvas::ScreenRect(Vec2 screen) const {
+  float s = ScaleFactor(screen);
+  Vec2 size = referenceResolution * s;
+  Vec2 min = (screen - size) * 0.5f;
+  return {min, min + size};
+}
+
+Vec2 Canvas::ScreenToCanvas(Vec2 screen, Vec2 screenSize) const {
+  Rect r = ScreenRect(screenSize);
+  return (screen - r.min) / ScaleFactor(screenSize);
+}
+
+Vec2 Canvas::CanvasToScreen(Vec2 canvas, Vec2 screenSize) const {
+  Rect r = ScreenRect(screenSize);
+  return r.min + canvas * ScaleFactor(screenSize);
+}
+
+// --- RectTransform ----------------------------------------------------------------
+
+Canvas* RectTransform::canvas() const { return gameObject().GetComponentInParent<Canvas>(); }
+
+void RectTransform::Frame(Vec2& scale, Vec2& offset, Rect& local) const {
+  // Parent frame: another RectTransform, or the canvas itself.
+  Vec2 pScale{1, 1}, pOffset{0, 0};
+  Rect parentRect{{0, 0}, {1080, 1920}};
+  const Transform* pt = transform().parent();
+  const RectTransform* parent = pt ? pt->gameObject().GetComponent<RectTransform>() : nullptr;
+  if (parent) {
+    parent->Frame(pScale, pOffset, parentRect);
+  } else if (const Canvas* c = canvas()) {
+    parentRect = {{0, 0}, c->referenceResolution};
+  }
+  Vec2 psize = parentRect.size();
+  Vec2 aMin = parentRect.min + psize * anchorMin;
+  Vec2 aMax = parentRect.min + psize * anchorMax;
+  Vec2 size = (aMax - aMin) + sizeDelta;
+  Vec2 pivotPos = aMin + (aMax - aMin) * pivot + anchoredPosition;
+  Vec3 ls = transform().localScale();
+  // The local frame scales around the pivot, then the parent's frame applies.
+  scale = pScale * Vec2(ls.x, ls.y);
+  offset = pOffset + pScale * (pivotPos - pivotPos * Vec2(ls.x, ls.y));
+  local = {pivotPos - size * pivot, pivotPos + size * (Vec2(1, 1) - pivot)};
+}
+
+Rect RectTransform::CanvasRect() const {
+  Vec2 scale, offset;
+  Rect local;
+  Frame(scale, offset, local);
+  Rect r{offset + local.min * scale, offset + local.max * scale};
+  if (r.min.x > r.max.x) std::swap(r.min.x, r.max.x);
+  if (r.min.y > r.max.y) std::swap(r.min.y, r.max.y);
+  return r;
+}
+
+Vec2 RectTransform::CanvasScale() const {
+  Vec2 scale, offset;
+  Rect local;
+  Frame(scale, offset, local);
+  return scale;
+}
+
+void RectTransform::Stretch() {
+  anchorMin = {0, 0};
+  anchorMax = {1, 1};
+  pivot = {0.5f, 0.5f};
+  anchoredPosition = {0, 0};
+  sizeDelta = {0, 0};
+}
+
+void RectTransform::Place(Vec2 anchor, Vec2 pos, Vec2 size) {
+  anchorMin = anchorMax = pivot = anchor;
+  anchoredPosition = pos;
+  sizeDelta = size;
+}
+
+// --- Button, Slider -----------------------------------------------------------------
+
+void Button::Click() {
+  if (!interactable || !gameObject().activeInHierarchy()) return;
+  // A listener may close the panel that holds this button (or add
+  // listeners): walk a copy.
+  auto listeners = onClick_;
+  for (auto& fn : listeners) fn();
+}
+
+void Button::OnPointerUp(Vec2, bool inside) {
+  if (inside) Click();
+}
+
+void Slider::SetValue(float v) {
+  float lo = std::min(minValue, maxValue), hi = std::max(minValue, maxValue);
+  v = std::clamp(v, lo, hi);
+  if (wholeNumbers) v = static_cast<float>(static_cast<int>(v + (v >= 0 ? 0.5f : -0.5f)));
+  value_ = v;
+}
+
+float Slider::normalizedValue() const {
+  return maxValue == minValue ? 0.0f : (value_ - minValue) / (maxValue - minValue);
+}
+
+// --- UiSystem -------------------------------------------------------------------------
+
+UiSystem::UiSystem(Engine& engine) : engine_(engine) {
+  engine_.SetService<UiSystem>(this);
+  hook_ = engine_.AddHook(HookStage::Input, [this] { ProcessPointer(); });
+}
+
+UiSystem::~UiSystem() {
+  if (Engine::Exists() && &Engine::Get() == &engine_) {
+    engine_.RemoveHook(hook_);
+    engine_.SetService<UiSystem>(nullptr);
+  }
+}
+
+UiSystem* UiSystem::Get() { return Engine::Exists() ? Engine::Get().Service<UiSystem>() : nullptr; }
+
+Vec2 UiSystem::screenSize() const { return engine_.input().screenSize(); }
+
+std::vector<Canvas*> UiSystem::Canvases() const {
+  std::vector<Canvas*> out;
+  engine_.ForEachComponent<Canvas>([&](Canvas& c) {
+    if (c.isActiveAndEnabled()) out.push_back(&c);
+  });
+  std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  return out;
+}
+
+void UiSystem::Collect(GameObject& g, Canvas& canvas, Vec2 screenPos, Graphic*& top) const {
+  if (!g.activeInHierarchy()) return;
+  for (auto& c : g.components()) {
+    auto* graphic = dynamic_cast<Graphic*>(c.get());
+    if (!graphic || !graphic->raycastTarget || !graphic->isActiveAndEnabled()) continue;
+    RectTransform* rt = graphic->rect();
+    if (!rt) continue;
+    Vec2 p = canvas.ScreenToCanvas(screenPos, screenSize());
+    if (rt->CanvasRect().Contains(p)) top = graphic;  // later in draw order wins
+  }
+  for (Transform* child : g.transform().children()) Collect(child->gameObject(), canvas, screenPos, top);
+}
+
+Graphic* UiSystem::Raycast(Vec2 screenPos) const {
+  Graphic* top = nullptr;
+  for (Canvas* c : Canvases()) Collect(c->gameObject(), *c, screenPos, top);
+  return top;
+}
+
+Vec2 UiSystem::ScreenCenter(const RectTransform& rt) const {
+  Canvas* c = rt.canvas();
+  Vec2 center = rt.CanvasRect().center();
+  return c ? c->CanvasToScreen(center, screenSize()) : center;
+}
+
+void UiSystem::ProcessPointer() {
+  Input& in = engine_.input();
+  Vec2 pos = in.pointerPosition();
+  auto canvasPos = [&](Component& c) {
+    Canvas* canvas = c.gameObject().GetComponentInParent<Canvas>();
+    return canvas ? canvas->ScreenToCanvas(pos, screenSize()) : pos;
+  };
+  // The pressed handler may have been destroyed since the press.
+  if (pressed_) {
+    bool alive = false;
+    engine_.ForEachComponent<PointerTarget>([&](PointerTarget& t) { alive = alive || &t == pressed_; });
+    if (!alive) pressed_ = nullptr;
+  }
+  if (in.GetPointerDown()) {
+    Graphic* hit = Raycast(pos);
+    pointerOverUi_ = hit != nullptr;
+    PointerTarget* target = hit ? hit->gameObject().GetComponentInParent<PointerTarget>() : nullptr;
+    if (auto* b = dynamic_cast<Button*>(target); b && !b->interactable) target = nullptr;
+    if (target && target->isActiveAndEnabled()) {
+      pressed_ = target;
+      target->pressed_ = true;
+      target->OnPointerDown(canvasPos(*target));
+    }
+  } else if (in.GetPointer() && pressed_) {
+    pressed_->OnDrag(canvasPos(*pressed_));
+  }
+  if (in.GetPointerUp()) {
+    if (pressed_) {
+      PointerTarget* t = pressed_;
+      pressed_ = nullptr;
+      t->pressed_ = false;
+      Graphic* hit = Raycast(pos);
+      bool inside = hit && hit->gameObject().GetComponentInParent<PointerTarget>() == t;
+      if (t->isActiveAndEnabled()) t->OnPointerUp(canvasPos(*t), inside);
+    }
+    pointerOverUi_ = false;
+  }
+}
+
+// --- tweens of widgets -------------------------------------------------------------------
+
+namespace UiTweens {
+Tween TextAlpha(Text& text, float to, float duration) {
+  return Tweens::Float(&text, &text.gameObject(), text.color.w, to, duration, [&text](float a) { text.color.w = a; });
+}
+Tween SliderValue(Slider& slider, float to, float duration) {
+  return Tweens::Float(&slider, &slider.gameObject(), slider.value(), to, duration,
+                       [&slider](float v) { slider.SetValue(v); });
+}
+Tween ImageFill(Image& image, float to, float duration) {
+  return Tweens::Float(&image, &image.gameObject(), image.fillAmount, to, duration,
+                       [&image](float v) { image.fillAmount = v; });
+}
+}  // namespace UiTweens
+
+}  // namespace eng

@@ -1,0 +1,176 @@
+// The interface widget model (no drawing here; the renderer reads it).
+//
+// A Canvas is a root object whose children lay out in canvas units on a
+// portrait reference resolution of 1080 x 1920, letterboxed into the
+// screen. RectTransforms place widgets by anchors, pivot, anchored
+// position and size; the object's local scale scales around the pivot.
+// Pointer events go to the topmost raycast target under the pointer and
+// from there to the nearest PointerTarget above it (a Button, the joystick).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/math.h"
+
+namespace eng {
+
+struct Rect {
+  Vec2 min{0, 0};
+  Vec2 max{0, 0};
+  Vec2 size() const { return max - min; }
+  Vec2 center() const { return (min + max) * 0.5f; }
+  bool Contains(Vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+};
+
+class Canvas : public Component {
+ public:
+  Vec2 referenceResolution{1080, 1920};
+  int sortingOrder = 0;
+
+  // The letterboxed area of the screen the canvas occupies, in pixels.
+  Rect ScreenRect(Vec2 screenSize) const;
+  Vec2 ScreenToCanvas(Vec2 screen, Vec2 screenSize) const;
+  Vec2 CanvasToScreen(Vec2 canvas, Vec2 screenSize) const;
+  float ScaleFactor(Vec2 screenSize) const;
+};
+
+class RectTransform : public Component {
+ public:
+  Vec2 anchorMin{0.5f, 0.5f};
+  Vec2 anchorMax{0.5f, 0.5f};
+  Vec2 pivot{0.5f, 0.5f};
+  Vec2 anchoredPosition{0, 0};
+  Vec2 sizeDelta{100, 100};
+
+  // Rectangle in canvas units (after every ancestor's scale).
+  Rect CanvasRect() const;
+  // Scale from this widget's units to canvas units.
+  Vec2 CanvasScale() const;
+  Canvas* canvas() const;
+  // Stretch over the whole parent.
+  void Stretch();
+  // Helpers for the usual placement: anchored at `anchor` of the parent,
+  // pivot at the same point, offset by `pos`, of `size`.
+  void Place(Vec2 anchor, Vec2 pos, Vec2 size);
+
+ private:
+  // Affine map (scale, offset) from local rect space to canvas space.
+  void Frame(Vec2& scale, Vec2& offset, Rect& localRect) const;
+};
+
+// Something drawn: colour with alpha, and whether it catches the pointer.
+class Graphic : public Component {
+ public:
+  Vec4 color{1, 1, 1, 1};
+  bool raycastTarget = true;
+  RectTransform* rect() const { return gameObject().GetComponent<RectTransform>(); }
+};
+
+enum class FillMethod : uint8_t { None, Horizontal, Vertical, Radial360 };
+
+class Image : public Graphic {
+ public:
+  std::string sprite;        // picture id; empty draws a plain panel
+  FillMethod fillMethod = FillMethod::None;
+  float fillAmount = 1;      // 0..1 for the filled methods
+  bool fillClockwise = true;
+  float cornerRadius = 0;    // canvas units; rounded panels and buttons
+};
+
+enum class TextAlign : uint8_t { Left, Center, Right };
+
+class Text : public Graphic {
+ public:
+  Text() { raycastTarget = false; }
+  std::string text;
+  float fontSize = 48;  // canvas units
+  TextAlign alignment = TextAlign::Center;
+  bool bold = false;
+  float alpha() const { return color.w; }
+  void SetAlpha(float a) { color.w = a; }
+};
+
+// Receives pointer events when it is the nearest handler above the hit.
+class PointerTarget : public Component {
+ public:
+  virtual void OnPointerDown(Vec2 /*canvasPos*/) {}
+  virtual void OnDrag(Vec2 /*canvasPos*/) {}
+  virtual void OnPointerUp(Vec2 /*canvasPos*/, bool /*inside*/) {}
+  bool isPressed() const { return pressed_; }
+
+ private:
+  friend class UiSystem;
+  bool pressed_ = false;
+};
+
+class Button : public PointerTarget {
+ public:
+  bool interactable = true;
+  // Tap callbacks, called in the order added, when a press is released
+  // over the button.
+  void AddListener(std::function<void()> fn) { onClick_.push_back(std::move(fn)); }
+  void RemoveAllListeners() { onClick_.clear(); }
+  // What a tap does; also what the bot and tests call.
+  void Click();
+  void OnPointerUp(Vec2 canvasPos, bool inside) override;
+
+ private:
+  std::vector<std::function<void()>> onClick_;
+};
+
+class Slider : public Component {
+ public:
+  float minValue = 0;
+  float maxValue = 1;
+  bool wholeNumbers = false;
+  float value() const { return value_; }
+  void SetValue(float v);
+  float normalizedValue() const;
+
+ private:
+  float value_ = 0;
+};
+
+// Routes the pointer to widgets. Registered with the engine as a service
+// and as its input hook.
+class UiSystem {
+ public:
+  explicit UiSystem(Engine& engine);
+  ~UiSystem();
+  UiSystem(const UiSystem&) = delete;
+  UiSystem& operator=(const UiSystem&) = delete;
+
+  static UiSystem* Get();
+
+  // Topmost raycast target under a canvas position of `canvas`.
+  Graphic* Raycast(Vec2 screenPos) const;
+  // True when the pointer went down over a widget this frame or is held on one.
+  bool IsPointerOverUI() const { return pointerOverUi_; }
+  // Canvases in draw order (sorting order, then creation).
+  std::vector<Canvas*> Canvases() const;
+  // Where a widget's centre is on the screen, for the bot and tests.
+  Vec2 ScreenCenter(const RectTransform& rt) const;
+  // Pixel size of the screen the UI lays out on.
+  Vec2 screenSize() const;
+
+ private:
+  void ProcessPointer();
+  void Collect(GameObject& g, Canvas& canvas, Vec2 screenPos, Graphic*& top) const;
+
+  Engine& engine_;
+  int hook_ = 0;
+  PointerTarget* pressed_ = nullptr;
+  GameObject* pressedObject_ = nullptr;
+  bool pointerOverUi_ = false;
+};
+
+namespace UiTweens {
+Tween TextAlpha(Text& text, float to, float duration);
+Tween SliderValue(Slider& slider, float to, float duration);
+Tween ImageFill(Image& image, float to, float duration);
+}  // namespace UiTweens
+
+}  // namespace eng
