@@ -27,6 +27,10 @@ Vec2 Canvas::CanvasToScreen(Vec2 canvas, Vec2 screenSize) const {
   return r.min + canvas * ScaleFactor(screenSize);
 }
 
+Vec3 Canvas::WorldPoint(Vec2 p) const {
+  return transform().TransformPoint(Vec3(p.x - referenceResolution.x / 2, p.y - referenceResolution.y / 2, 0));
+}
+
 // --- RectTransform ----------------------------------------------------------------
 
 Canvas* RectTransform::canvas() const { return gameObject().GetComponentInParent<Canvas>(); }
@@ -131,7 +135,7 @@ Vec2 UiSystem::screenSize() const { return engine_.input().screenSize(); }
 std::vector<Canvas*> UiSystem::Canvases() const {
   std::vector<Canvas*> out;
   engine_.ForEachComponent<Canvas>([&](Canvas& c) {
-    if (c.isActiveAndEnabled()) out.push_back(&c);
+    if (c.isActiveAndEnabled() && c.renderMode == RenderMode::ScreenSpaceOverlay) out.push_back(&c);
   });
   std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   return out;

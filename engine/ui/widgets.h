@@ -25,10 +25,20 @@ struct Rect {
   bool Contains(Vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
 };
 
+enum class RenderMode : uint8_t {
+  ScreenSpaceOverlay,  // letterboxed over the screen; takes the pointer
+  WorldSpace,          // a panel in the world (health bars over heads)
+};
+
 class Canvas : public Component {
  public:
   Vec2 referenceResolution{1080, 1920};
   int sortingOrder = 0;
+  // In world space, canvas unit (x, y) sits at the canvas object's
+  // TransformPoint(x - ref.x / 2, y - ref.y / 2, 0): scale the object down
+  // (0.01 or so) to size the panel. World canvases never take the pointer.
+  RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+  Vec3 WorldPoint(Vec2 canvasPos) const;
 
   // The letterboxed area of the screen the canvas occupies, in pixels.
   Rect ScreenRect(Vec2 screenSize) const;
