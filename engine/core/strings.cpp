@@ -1,13 +1,32 @@
 #include "engine/core/strings.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace eng {
 
+namespace detail {
+void AppendFloat(std::string& out, double v, bool single) {
+  char buf[40];
+  if (!std::isfinite(v)) {
+    out.append(std::isnan(v) ? "nan" : (v > 0 ? "inf" : "-inf"));
+    return;
+  }
+  // The shortest precision that reads back as the same value.
+  for (int precision = 1; precision <= 17; ++precision) {
+    std::snprintf(buf, sizeof buf, "%.*g", precision, v);
+    bool same = single ? std::strtof(buf, nullptr) == static_cast<float>(v) : std::strtod(buf, nullptr) == v;
+    if (same) break;
+  }
+  out.append(buf);
+}
+}  // namespace detail
+
 std::string FixedText(double v, int decimals) {
   char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-  return std::string(buf, r.ptr);
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+  return buf;
 }
 
 }  // namespace eng

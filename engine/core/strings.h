@@ -23,11 +23,11 @@ void AppendPiece(std::string& out, T v) {
   auto r = std::to_chars(buf, buf + sizeof buf, v);
   out.append(buf, r.ptr);
 }
+// Floats go through printf: Emscripten's libc++ has no floating to_chars.
+void AppendFloat(std::string& out, double v, bool single);
 template <std::floating_point T>
 void AppendPiece(std::string& out, T v) {
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  out.append(buf, r.ptr);
+  AppendFloat(out, static_cast<double>(v), sizeof(T) == sizeof(float));
 }
 template <class E>
   requires std::is_enum_v<E>
