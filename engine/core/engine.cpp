@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 
 #include "engine/core/log.h"
 
@@ -19,6 +20,12 @@ bool Engine::Exists() { return gEngine != nullptr; }
 
 namespace Time {
 TimeState& State() { return Engine::Get().time(); }
+double Now() {
+  const TimeState& t = State();
+  if (t.simulatedClock) return t.clockEpoch + t.unscaledTime;
+  using namespace std::chrono;
+  return duration<double>(system_clock::now().time_since_epoch()).count();
+}
 }  // namespace Time
 namespace Random {
 Rng& Generator() { return Engine::Get().random(); }
@@ -26,6 +33,7 @@ Rng& Generator() { return Engine::Get().random(); }
 
 Engine::Engine(Config config) : config_(config), rng_(config.seed) {
   time_.fixedDeltaTime = config.fixedDeltaTime;
+  time_.simulatedClock = config.simulatedClock;
   objects_.reserve(4096);
   components_.reserve(8192);
   pendingStart_.reserve(1024);

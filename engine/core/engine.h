@@ -60,6 +60,7 @@ class Engine {
   struct Config {
     uint64_t seed = 1;
     float fixedDeltaTime = 0.02f;
+    bool simulatedClock = false;  // Time::Now() follows the frames (repeatable runs)
   };
   Engine() : Engine(Config{}) {}
   explicit Engine(Config config);

@@ -19,6 +19,10 @@ struct TimeState {
   int64_t frameCount = 0;
   bool inFixedStep = false;
   float frameDeltaTime = 0;  // deltaTime of the frame, kept while a fixed step runs
+  // Wall clock: the real one, or (headless runs, tests) a simulated one that
+  // starts at clockEpoch and advances with unscaledTime, so runs repeat.
+  bool simulatedClock = false;
+  double clockEpoch = 1767225600.0;  // 2026-01-01 00:00:00 UTC
 };
 
 // Read access for game code: eng::Time::deltaTime(). The values belong to
@@ -34,6 +38,8 @@ inline double time() { return State().inFixedStep ? State().fixedTime : State().
 inline double unscaledTime() { return State().unscaledTime; }
 inline double realtimeSinceStartup() { return State().unscaledTime; }
 inline int64_t frameCount() { return State().frameCount; }
+// Seconds since the Unix epoch, from the wall clock or the simulated one.
+double Now();
 }  // namespace Time
 
 }  // namespace eng

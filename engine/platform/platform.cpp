@@ -1,0 +1,54 @@
+#include "engine/platform/platform.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "engine/core/log.h"
+
+namespace eng::Platform {
+
+namespace {
+struct State {
+  bool keepScreenOn = false;
+  int targetFrameRate = -1;
+  int vSyncCount = 1;
+  bool reachable = true;
+  int64_t vibrations = 0;
+  std::vector<std::pair<int, std::function<void()>>> lowMemory;
+  int nextId = 1;
+};
+State& S() {
+  static State s;
+  return s;
+}
+}  // namespace
+
+void SetKeepScreenOn(bool on) { S().keepScreenOn = on; }
+bool KeepScreenOn() { return S().keepScreenOn; }
+void SetTargetFrameRate(int fps) { S().targetFrameRate = fps; }
+int TargetFrameRate() { return S().targetFrameRate; }
+void SetVSyncCount(int count) { S().vSyncCount = count; }
+int VSyncCount() { return S().vSyncCount; }
+void SetReachable(bool reachable) { S().reachable = reachable; }
+bool IsReachable() { return S().reachable; }
+
+void Vibrate(int64_t milliseconds) {
+  ++S().vibrations;
+  Log::Debug("vibrate ", milliseconds, " ms");
+}
+int64_t VibrationCount() { return S().vibrations; }
+
+int AddLowMemoryListener(std::function<void()> fn) {
+  int id = S().nextId++;
+  S().lowMemory.emplace_back(id, std::move(fn));
+  return id;
+}
+void RemoveLowMemoryListener(int id) {
+  std::erase_if(S().lowMemory, [id](const auto& p) { return p.first == id; });
+}
+void NotifyLowMemory() {
+  for (auto& [id, fn] : S().lowMemory) fn();
+}
+
+}  // namespace eng::Platform

@@ -1,0 +1,32 @@
+// What the game asks of the device: screen, frame rate, network,
+// vibration, memory warnings. Desktop and headless builds keep the values
+// for the program to apply; the web build maps them to the browser.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace eng::Platform {
+
+void SetKeepScreenOn(bool on);
+bool KeepScreenOn();
+void SetTargetFrameRate(int fps);
+int TargetFrameRate();
+void SetVSyncCount(int count);
+int VSyncCount();
+
+// Network reachability: a setting (--offline makes it false).
+void SetReachable(bool reachable);
+bool IsReachable();
+
+// Vibrates for the given time (a browser vibration on the web, a log line
+// elsewhere). Returns how many vibrations were asked for so far (tests).
+void Vibrate(int64_t milliseconds);
+int64_t VibrationCount();
+
+// Low-memory notification: listeners are called by the program.
+int AddLowMemoryListener(std::function<void()> fn);
+void RemoveLowMemoryListener(int id);
+void NotifyLowMemory();
+
+}  // namespace eng::Platform

@@ -1,0 +1,7 @@
+#include "game/player/Exp.h"
+
+namespace game {
+
+void Exp::_moveToTop() {}
+
+}  // namespace game
