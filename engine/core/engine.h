@@ -113,12 +113,13 @@ class Engine {
   // Module services (physics world, UI system, preferences...), one per type.
   template <class T>
   void SetService(T* service) {
-    Services()[ServiceId<T>()] = service;
+    size_t id = ServiceId<T>();  // first: it may grow the id range
+    Services()[id] = service;
   }
   template <class T>
   T* Service() const {
-    auto& s = const_cast<Engine*>(this)->Services();
     auto id = ServiceId<T>();
+    auto& s = const_cast<Engine*>(this)->Services();
     return id < s.size() ? static_cast<T*>(s[id]) : nullptr;
   }
 

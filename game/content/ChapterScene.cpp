@@ -1,0 +1,189 @@
+#include "game/content/ChapterScene.h"
+
+#include "engine/core/strings.h"
+#include "engine/ui/widgets.h"
+#include "game/enemies/EnemySpawner.h"
+#include "game/enemies/ObjectPooler.h"
+#include "game/player/CameraControl.h"
+#include "game/player/Move.h"
+#include "game/player/Player.h"
+#include "game/run/ChapterManager.h"
+#include "game/run/DataManager.h"
+#include "game/run/GameManager.h"
+#include "game/run/playBtnController.h"
+#include "game/skills/SkillManager.h"
+#include "game/ui/BonusSkillPanel.h"
+#include "game/ui/EndGamePanel.h"
+#include "game/ui/PanelController.h"
+#include "game/ui/RevivePanel.h"
+#include "game/ui/ShopPanel.h"
+#include "game/ui/SkillListRender.h"
+#include "game/ui/UIManager.h"
+#include "game/ui/UpgradePanel.h"
+#include "game/world/GroundSpawner.h"
+
+namespace game {
+
+namespace {
+
+eng::GameObject& Widget(eng::GameObject& parent, std::string name, eng::Vec2 anchor, eng::Vec2 pos, eng::Vec2 size) {
+  eng::GameObject& g = parent.AddChild(std::move(name));
+  g.AddComponent<eng::RectTransform>().Place(anchor, pos, size);
+  return g;
+}
+
+eng::GameObject& Panel(eng::GameObject& parent, std::string name, eng::Vec4 color) {
+  eng::GameObject& g = parent.AddChild(std::move(name));
+  g.AddComponent<eng::RectTransform>().Stretch();
+  g.AddComponent<eng::Image>().color = color;
+  return g;
+}
+
+eng::Text& Label(eng::GameObject& parent, std::string name, std::string text, eng::Vec2 anchor, eng::Vec2 pos,
+                 eng::Vec2 size, float fontSize) {
+  eng::GameObject& g = Widget(parent, std::move(name), anchor, pos, size);
+  auto& t = g.AddComponent<eng::Text>();
+  t.text = std::move(text);
+  t.fontSize = fontSize;
+  return t;
+}
+
+eng::Button& ButtonWidget(eng::GameObject& parent, std::string name, std::string text, eng::Vec2 anchor,
+                          eng::Vec2 pos, eng::Vec2 size, eng::Vec4 color) {
+  eng::GameObject& g = Widget(parent, std::move(name), anchor, pos, size);
+  auto& img = g.AddComponent<eng::Image>();
+  img.color = color;
+  img.cornerRadius = 36;
+  auto& b = g.AddComponent<eng::Button>();
+  eng::Text& label = Label(g, "Label", std::move(text), {0.5f, 0.5f}, {0, 0}, size, 56);
+  label.bold = true;
+  return b;
+}
+
+}  // namespace
+
+ChapterScene BuildChapterScene(eng::Engine& engine, const ChapterSceneOptions& options) {
+  ChapterScene scene;
+
+  // --- the hero and the camera ---
+  eng::GameObject& playerObject = engine.CreateObject("Player");
+  playerObject.SetTag("Player");
+  playerObject.AddComponent<Player>();
+  playerObject.AddComponent<Move>();
+  scene.player = &playerObject;
+
+  eng::GameObject& cameraObject = engine.CreateObject("Main Camera");
+  cameraObject.SetTag("MainCamera");
+  auto& cameraControl = cameraObject.AddComponent<CameraControl>();
+  eng::GameObject& confetti = cameraObject.AddChild("Confetti");
+  confetti.SetActive(false);
+  cameraControl.confetti = &confetti;
+
+  // --- the play screen ---
+  eng::GameObject& canvas = engine.CreateObject("Canvas");
+  canvas.AddComponent<eng::Canvas>();
+  canvas.AddComponent<eng::RectTransform>().Stretch();
+  scene.canvas = &canvas;
+
+  eng::GameObject& playPanel = canvas.AddChild("PlayPanel");
+  playPanel.AddComponent<eng::RectTransform>().Stretch();
+  eng::Text& levelText = Label(playPanel, "LevelText", "Level 1", {0.5f, 1}, {0, -150}, {600, 80}, 52);
+
+  eng::GameObject& skillLists = Widget(playPanel, "SkillLists", {0.5f, 1}, {0, -260}, {1000, 120});
+  skillLists.AddComponent<SkillListRender>();
+  skillLists.SetActive(false);
+
+  eng::GameObject& joystick = Widget(canvas, "Joystick", {0.5f, 0}, {0, 420}, {360, 360});
+  joystick.AddComponent<eng::Image>().color = {1, 1, 1, 0.15f};
+  Widget(joystick, "Handle", {0.5f, 0.5f}, {0, 0}, {160, 160}).AddComponent<eng::Image>().color = {1, 1, 1, 0.5f};
+  joystick.SetActive(false);
+
+  eng::Button& pauseButton = ButtonWidget(canvas, "PauseButton", "II", {1, 1}, {-110, -110}, {140, 140},
+                                          {0.15f, 0.17f, 0.22f, 0.85f});
+  pauseButton.gameObject().SetActive(false);
+
+  eng::Text& continueText = Label(canvas, "ContinueText", "Tap to continue", {0.5f, 0.5f}, {0, -200}, {900, 100}, 64);
+  continueText.gameObject().SetActive(false);
+
+  eng::GameObject& managers = engine.CreateObject("Managers");
+  auto& buttons = managers.AddComponent<playBtnController>();
+  scene.buttons = &buttons;
+
+  eng::Button& startButton =
+      ButtonWidget(canvas, "StartButton", "PLAY", {0.5f, 0}, {0, 300}, {560, 170}, {0.98f, 0.62f, 0.16f, 1});
+  startButton.AddListener([&buttons] { buttons.StartButtonPressed(); });
+
+  eng::GameObject& levelUpPanel = Panel(canvas, "LevelUpPanel", {0.05f, 0.06f, 0.1f, 0.85f});
+  auto& panelController = levelUpPanel.AddComponent<PanelController>();
+  panelController.levelText = &Label(levelUpPanel, "Title", "Level 1", {0.5f, 1}, {0, -360}, {800, 120}, 84);
+  levelUpPanel.SetActive(false);
+
+  eng::GameObject& chestPanel = Panel(canvas, "ChestPanel", {0.05f, 0.06f, 0.1f, 0.85f});
+  chestPanel.SetActive(false);
+
+  eng::GameObject& endPanelObject = Panel(canvas, "EndGamePanel", {0.05f, 0.06f, 0.1f, 0.9f});
+  auto& endGamePanel = endPanelObject.AddComponent<EndGamePanel>();
+  endGamePanel.titleText = &Label(endPanelObject, "Title", "", {0.5f, 1}, {0, -400}, {900, 140}, 110);
+  endPanelObject.SetActive(false);
+
+  eng::GameObject& revivePanelObject = Panel(canvas, "RevivePanel", {0.05f, 0.06f, 0.1f, 0.85f});
+  auto& revivePanel = revivePanelObject.AddComponent<RevivePanel>();
+  revivePanelObject.SetActive(false);
+
+  eng::GameObject& bonusObject = Panel(canvas, "BonusSkillPanel", {0.05f, 0.06f, 0.1f, 0.85f});
+  auto& bonusSkillPanel = bonusObject.AddComponent<BonusSkillPanel>();
+  bonusObject.SetActive(false);
+
+  eng::GameObject& flashBang = Panel(canvas, "FlashBang", {1, 1, 1, 0.8f});
+  flashBang.SetActive(false);
+
+  // --- the managers ---
+  managers.AddComponent<DataManager>();
+  managers.AddComponent<UIManager>();
+  managers.AddComponent<ShopPanel>();
+  managers.AddComponent<UpgradePanel>();
+  eng::GameObject& poolRoot = managers.AddChild("Pool");
+  managers.SetActive(false);  // the pooler builds its pools when it wakes
+  auto& pooler = managers.AddComponent<ObjectPooler>();
+  pooler.pool = &poolRoot;
+  scene.pooler = &pooler;
+  managers.AddComponent<EnemySpawner>();
+  managers.AddComponent<SkillManager>();
+  managers.AddComponent<GroundSpawner>();
+  auto& chapter = managers.AddComponent<ChapterManager>();
+  eng::GameObject& boss = engine.CreateObject("Boss");
+  boss.SetActive(false);
+  chapter.Boss = &boss;
+
+  auto& gm = managers.AddComponent<GameManager>();
+  gm.curChapter = options.chapter;
+  gm.levelText = &levelText;
+  gm.joystick = &joystick;
+  gm.levelUpPanel = &levelUpPanel;
+  gm.chestPanel = &chestPanel;
+  gm.endGamePanel = &endGamePanel;
+  gm.revivePanel = &revivePanel;
+  gm.startBtn = &startButton.gameObject();
+  gm.skillLists = &skillLists;
+  gm.pauseBtn = &pauseButton.gameObject();
+  gm.continueText = &continueText.gameObject();
+  gm.playPanel = &playPanel;
+  gm.bonusSkillPanel = &bonusSkillPanel;
+  gm.player = &playerObject;
+  gm.chapter = &chapter;
+  gm.flashBang = &flashBang;
+  gm.cameraControls = {&cameraControl};
+  scene.gameManager = &gm;
+  managers.SetActive(true);
+
+  pauseButton.AddListener([&buttons] { buttons._pause(); });
+  return scene;
+}
+
+void RegisterChapterScenes(eng::Engine& engine) {
+  for (int32_t chapter = 1; chapter <= 11; ++chapter)
+    engine.RegisterScene(chapter, eng::Cat("Chapter", chapter),
+                         [chapter](eng::Engine& e) { BuildChapterScene(e, {.chapter = chapter}); });
+}
+
+}  // namespace game

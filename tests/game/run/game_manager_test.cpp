@@ -1,0 +1,209 @@
+// The run's state machine, driven through a whole chapter scene.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/platform/player_prefs.h"
+#include "game/enemies/EnemyProperties.h"
+#include "game/enemies/EnemySpawner.h"
+#include "game/enemies/ObjectPooler.h"
+#include "game/player/Player.h"
+#include "game/run/ChapterManager.h"
+#include "game/run/DataManager.h"
+#include "game/run/GameManager.h"
+#include "game/run/playBtnController.h"
+#include "game/services/Analytics.h"
+#include "game/ui/EndGamePanel.h"
+#include "game/ui/PanelController.h"
+#include "game/ui/RevivePanel.h"
+#include "tests/support/scene_fixture.h"
+
+namespace game {
+namespace {
+
+using testing_support::SceneFixture;
+
+struct SpyChapter : ChapterManager {
+  std::vector<int> levels;
+  void WaveControl(int level) override { levels.push_back(level); }
+};
+
+class GameManagerTest : public ::testing::Test {
+ protected:
+  GameManager& gm() { return *f.scene.gameManager; }
+  // Presses the start button and waits for the glide and the first choice.
+  void StartRun() {
+    f.TapWidget(*gm().startBtn);
+    ASSERT_TRUE(f.RunUntil([&] { return gm().gameState == GameState::Start; }, 600));
+  }
+  // Takes the open choice and resumes with a touch.
+  void ChooseAndResume() {
+    PanelController::instance->Close();
+    f.Tap({540, 900});
+  }
+  void Request(GameState s) { gm()._setGameState(s); }
+
+  SceneFixture f;
+};
+
+TEST_F(GameManagerTest, TheSceneStartsInAwakeWithTheStartButtonShown) {
+  EXPECT_EQ(gm().gameState, GameState::Awake);
+  EXPECT_TRUE(gm().startBtn->activeSelf());
+  EXPECT_FALSE(gm().joystick->activeSelf());
+}
+
+TEST_F(GameManagerTest, TheStartButtonGlidesIntoStartThenAChoiceAndATouchStartThePlay) {
+  StartRun();
+  EXPECT_FALSE(gm().startBtn->activeSelf()) << "the press hides the start button";
+  EXPECT_TRUE(gm().levelUpPanel->activeSelf());
+  EXPECT_FLOAT_EQ(eng::Time::timeScale(), 0);
+  EXPECT_EQ(PanelController::instance->levelText->text, "Level 1");
+  PanelController::instance->Close();
+  EXPECT_EQ(gm().gameState, GameState::Play);
+  EXPECT_TRUE(gm().continueText->activeSelf());
+  f.Frames(10);
+  EXPECT_FLOAT_EQ(eng::Time::timeScale(), 0) << "frozen until the resume touch";
+  f.Tap({540, 900});
+  EXPECT_FLOAT_EQ(eng::Time::timeScale(), 1);
+  EXPECT_FALSE(gm().continueText->activeSelf());
+}
+
+TEST_F(GameManagerTest, TwoLevelUpsWithinTheDelayOpenThePanelTwiceEachWithItsOwnSchedule) {
+  auto& spy = f.scene.gameManager->gameObject().AddComponent<SpyChapter>();
+  gm().chapter = &spy;
+  StartRun();
+  ChooseAndResume();
+  Player::instance->level = 2;
+  Request(GameState::LevelUp);
+  f.Frames(5);
+  Player::instance->level = 3;
+  Request(GameState::LevelUp);
+  ASSERT_TRUE(f.RunUntil([&] { return gm().gameState == GameState::LevelUp; }, 200));
+  EXPECT_EQ(spy.levels, (std::vector<int>{2}));
+  ChooseAndResume();
+  ASSERT_TRUE(f.RunUntil([&] { return gm().gameState == GameState::LevelUp; }, 200));
+  EXPECT_EQ(spy.levels, (std::vector<int>{2, 3}));
+  EXPECT_EQ(gm().levelText->text, "Level 3");
+}
+
+TEST_F(GameManagerTest, ALevelAboveSixtyUpdatesTheLabelButOpensNoPanel) {
+  auto& spy = f.scene.gameManager->gameObject().AddComponent<SpyChapter>();
+  gm().chapter = &spy;
+  StartRun();
+  ChooseAndResume();
+  Player::instance->level = 61;
+  Request(GameState::LevelUp);
+  f.Frames(120);
+  EXPECT_EQ(gm().levelText->text, "Level 61");
+  EXPECT_EQ(gm().gameState, GameState::Play);
+  EXPECT_FALSE(gm().levelUpPanel->activeSelf());
+  EXPECT_TRUE(spy.levels.empty());
+  EXPECT_FLOAT_EQ(eng::Time::timeScale(), 1);
+}
+
+TEST_F(GameManagerTest, PausingAfterAReviveBeforeTheFirstTouchSkipsTheBoom) {
+  StartRun();
+  ChooseAndResume();
+  Request(GameState::Revive);
+  EXPECT_TRUE(gm().revivePanel->gameObject().activeSelf());
+  EXPECT_FLOAT_EQ(eng::Time::timeScale(), 0);
+  gm().revivePanel->gameObject().SetActive(false);
+  Request(GameState::Play);
+  Request(GameState::Pause);
+  Request(GameState::Play);
+  EXPECT_EQ(gm().prevState, GameState::Pause);
+  gm().flashBang->SetActive(false);
+  f.Tap({540, 900});
+  EXPECT_FALSE(gm().flashBang->activeSelf()) << "no Boom when the touch follows a pause";
+  EXPECT_FLOAT_EQ(eng::Time::timeScale(), 1);
+}
+
+TEST_F(GameManagerTest, TheTouchAfterAReviveClearsTheScreenWithBoom) {
+  StartRun();
+  ChooseAndResume();
+  Request(GameState::Revive);
+  gm().revivePanel->gameObject().SetActive(false);
+  Request(GameState::Play);
+  f.Tap({540, 900});
+  EXPECT_TRUE(gm().flashBang->activeSelf());
+}
+
+TEST_F(GameManagerTest, LosingStoresTheCurrentChapterAndWinningTheNextOneFourSecondsLater) {
+  StartRun();
+  ChooseAndResume();
+  Request(GameState::Lose);
+  EXPECT_EQ(gm().gameState, GameState::Lose);
+  EXPECT_TRUE(gm().endGamePanel->gameObject().activeSelf());
+  EXPECT_EQ(eng::PlayerPrefs::GetInt("Chapter"), 1);
+
+  gm().Restart();
+  StartRun();
+  ChooseAndResume();
+  Request(GameState::Win);
+  EXPECT_EQ(gm().gameState, GameState::Win);
+  EXPECT_FLOAT_EQ(eng::Time::timeScale(), 1) << "play goes on for the win's four seconds";
+  f.Frames(60 * 3);
+  EXPECT_FALSE(gm().endGamePanel->gameObject().activeSelf());
+  ASSERT_TRUE(f.RunUntil([&] { return gm().endGamePanel->gameObject().activeSelf(); }, 120));
+  EXPECT_EQ(eng::PlayerPrefs::GetInt("Chapter"), 2);
+  EXPECT_FLOAT_EQ(eng::Time::timeScale(), 0);
+}
+
+TEST(GameManagerChapters, WinningTheLastChapterKeepsItStored) {
+  EXPECT_EQ(GameManager::NextChapterIndex(3), 4);
+  EXPECT_EQ(GameManager::NextChapterIndex(11), 11);
+}
+
+TEST_F(GameManagerTest, TheAnalyticsReportsCarryTheSecondsComponentOfThePlayTime) {
+  std::vector<double> times;
+  int id = Analytics::AddListener([&](std::string_view name, const std::vector<AnalyticsParam>& params) {
+    if (name == "level_lose") times.push_back(params[1].floating);
+  });
+  StartRun();
+  ChooseAndResume();
+  // The clock of the run includes the time before the start button.
+  gm().startPlayTime = eng::Time::Now() - 125.4;
+  Request(GameState::Lose);
+  Analytics::RemoveListener(id);
+  ASSERT_EQ(times.size(), 1u);
+  EXPECT_EQ(times[0], 5.0);
+}
+
+TEST_F(GameManagerTest, AfterARestartTheStateStaysLostAndFrozenAndTheStartButtonWorks) {
+  StartRun();
+  ChooseAndResume();
+  Request(GameState::Lose);
+  gm().Restart();
+  EXPECT_EQ(gm().gameState, GameState::Lose);
+  EXPECT_FLOAT_EQ(eng::Time::timeScale(), 0);
+  EXPECT_TRUE(gm().startBtn->activeSelf());
+  EXPECT_FALSE(gm().endGamePanel->gameObject().activeSelf());
+  StartRun();
+  EXPECT_TRUE(gm().levelUpPanel->activeSelf());
+}
+
+TEST_F(GameManagerTest, ARequestOutsideTheNineStatesWarnsAndOnlyMovesPrevState) {
+  eng::LogCapture log;
+  Request(GameState::Pause);
+  Request(static_cast<GameState>(42));
+  EXPECT_EQ(log.Count("Not a valid game state"), 1);
+  EXPECT_EQ(gm().gameState, GameState::Pause);
+  EXPECT_EQ(gm().prevState, GameState::Pause);
+}
+
+TEST_F(GameManagerTest, BoomKillsEveryActivePooledEnemyAndLeavesInactiveOnesAlone) {
+  // A small enemy pool of its own, the way a chapter's waves make them.
+  EnemySpawner::instance->waveTags = {"Enemy1"};
+  eng::Template enemy{"MCEnemy", [](eng::GameObject& g) { g.AddComponent<EnemyProperties>(); }};
+  ObjectPooler::instance->CreatePool("Enemy1", enemy, 4);
+  auto* a = ObjectPooler::instance->SpawnEnemy("Enemy1", {3, 0, 0}, eng::Identity());
+  auto* b = ObjectPooler::instance->SpawnEnemy("Enemy1", {4, 0, 0}, eng::Identity());
+  gm().Boom();
+  EXPECT_FALSE(a->activeSelf());
+  EXPECT_FALSE(b->activeSelf());
+  EXPECT_FLOAT_EQ(a->GetComponent<EnemyProperties>()->curHp, 0);
+  EXPECT_TRUE(gm().flashBang->activeSelf());
+}
+
+}  // namespace
+}  // namespace game
