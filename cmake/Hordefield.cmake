@@ -6,6 +6,11 @@ function(hf_warnings target)
   if(HF_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
+  if(EMSCRIPTEN)
+    # Its libc++ has only <experimental/coroutine> (see engine/core/coro.h),
+    # which its own clang flags as deprecated.
+    target_compile_options(${target} PRIVATE -Wno-deprecated-experimental-coroutine)
+  endif()
 endfunction()
 
 # Header-only libraries from /usr/include must not drag /usr/include itself

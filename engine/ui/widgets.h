@@ -173,7 +173,6 @@ class UiSystem {
   Engine& engine_;
   int hook_ = 0;
   PointerTarget* pressed_ = nullptr;
-  GameObject* pressedObject_ = nullptr;
   bool pointerOverUi_ = false;
 };
 

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build needs, when they are missing.
+# Idempotent; runs as root or through sudo. Used by play.sh and test.sh.
+set -euo pipefail
+
+packages=(
+  g++ cmake ninja-build pkg-config git ccache
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  libglm-dev nlohmann-json3-dev libstb-dev fonts-dejavu-core
+  libglfw3-dev libgles-dev libegl-dev libopenal-dev
+  libgl1-mesa-dri libegl-mesa0 libglx-mesa0
+  xvfb xauth
+  libbox2d-dev
+  emscripten nodejs
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "setup: installing ${missing[*]}"
+if [ "$(id -u)" -eq 0 ]; then
+  SUDO=()
+elif command -v sudo >/dev/null 2>&1; then
+  SUDO=(sudo)
+else
+  echo "setup: need root (or sudo) to install: ${missing[*]}" >&2
+  exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${SUDO[@]}" apt-get update -qq
+"${SUDO[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds and runs every test: the dev preset (warnings as errors), the
+# sanitizer preset, and the web compile check when emcc is present.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+
+jobs=$(nproc 2>/dev/null || echo 2)
+
+for preset in dev asan; do
+  echo "== $preset: configure and build"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+  echo "== $preset: tests"
+  ctest --preset "$preset" -j "$jobs" --timeout 900
+done
+
+if command -v emcc >/dev/null 2>&1; then
+  echo "== web: compile the engine and the game for WebAssembly"
+  export NODE_PATH=/usr/share/nodejs
+  cmake --preset web >/dev/null
+  cmake --build --preset web -j "$jobs"
+fi
+echo "== all tests passed"
