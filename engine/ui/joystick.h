@@ -1,0 +1,86 @@
+// The on-screen joystick the hero walks with, plus the keyboard axes.
+//
+// A VirtualJoystick sits on the base widget (RectTransform + a raycast
+// Image, so the UiSystem sends it the pointer); its first child object is
+// the handle, a RectTransform anchored at the base's centre that follows
+// the finger within handleRange of the base radius. Values:
+//   - while a press that began on the joystick is held: the offset of the
+//     pointer from the base centre over the base radius, limited to length
+//     1, zero inside deadZone, masked by axisOptions and optionally snapped
+//     to -1 / 0 / 1 per axis;
+//   - otherwise: WASD / arrow keys through the same steps, normalised so a
+//     diagonal has length 1 (and the handle shows them).
+// Releasing the press returns the values to zero and recentres the handle.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/core/math.h"
+#include "engine/ui/widgets.h"
+
+namespace eng {
+
+enum class AxisOptions : uint8_t { Both, Horizontal, Vertical };
+
+class VirtualJoystick : public PointerTarget {
+ public:
+  float handleRange = 1;  // handle travel, in base radii
+  float deadZone = 0;     // magnitudes at or below this read as zero (0..1)
+  AxisOptions axisOptions = AxisOptions::Both;
+  bool snapX = false;
+  bool snapY = false;
+
+  // -1..1 each; +x is right, +y is up on the screen.
+  float Horizontal() const;
+  float Vertical() const;
+  Vec2 Direction() const { return {Horizontal(), Vertical()}; }
+  // True while a press that began on the joystick drives it.
+  bool dragging() const { return dragging_; }
+
+  // Drops the pointer input and recentres the handle; the press in progress
+  // (if any) no longer moves the stick until the next one. Keys still count.
+  void ResetInput();
+
+  // The base's rectangle and the handle (first child), if present.
+  RectTransform* base() const { return gameObject().GetComponent<RectTransform>(); }
+  RectTransform* handle() const;
+
+  void OnPointerDown(Vec2 canvasPos) override;
+  void OnDrag(Vec2 canvasPos) override;
+  void OnPointerUp(Vec2 canvasPos, bool inside) override;
+  void Update() override;
+  void OnDisable() override;
+
+ private:
+  // Radius-relative input after the limit, dead zone and axis mask.
+  Vec2 Process(Vec2 raw) const;
+  float Snap(Vec2 input, float value, AxisOptions axis) const;
+  Vec2 KeyboardInput() const;
+  Vec2 Current() const { return dragging_ ? pointerInput_ : KeyboardInput(); }
+  void PlaceHandle(Vec2 input);
+
+  Vec2 pointerInput_{0, 0};
+  bool dragging_ = false;
+};
+
+// The game's name for the package's joystick that stays where it was put.
+class FixedJoystick final : public VirtualJoystick {};
+
+// How CreateJoystick lays out a joystick on its parent widget or canvas.
+struct JoystickLayout {
+  Vec2 anchor{0.5f, 0.0f};   // on the parent; also the base's pivot
+  Vec2 position{0, 360};     // anchored position, canvas units
+  float diameter = 420;      // base
+  float handleDiameter = 180;
+  Vec4 baseColor{1, 1, 1, 0.35f};
+  Vec4 handleColor{1, 1, 1, 0.8f};
+  std::string baseSprite = "joystick_base";
+  std::string handleSprite = "joystick_handle";
+};
+
+// Builds "Joystick" (RectTransform, round Image, FixedJoystick) with its
+// "Handle" child under `parent`.
+VirtualJoystick& CreateJoystick(GameObject& parent, const JoystickLayout& layout = {});
+
+}  // namespace eng
