@@ -155,6 +155,10 @@ ChapterScene BuildChapterScene(eng::Engine& engine, const ChapterSceneOptions& o
   boss.SetActive(false);
   chapter.Boss = &boss;
 
+  // --- subsystem content (each builder lives in its own file of content/) ---
+  // Pools listed on the pooler before `managers` activates are built at once.
+  // [hero and camera details] [ground] [enemies, gems, pickups, chapter script] [skills]
+
   auto& gm = managers.AddComponent<GameManager>();
   gm.curChapter = options.chapter;
   gm.levelText = &levelText;
