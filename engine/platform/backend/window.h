@@ -1,0 +1,77 @@
+// The desktop window (GLFW) with an OpenGL ES 3.0 context. It feeds the
+// engine's Input: the left mouse button is the touch pointer, in
+// framebuffer pixels with the origin at the bottom-left and y up, and the
+// screen size is the framebuffer's (which differs from the window size on
+// high-DPI screens).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/input.h"
+#include "engine/core/math.h"
+
+struct GLFWwindow;
+
+namespace eng {
+
+class Window {
+ public:
+  struct Options {
+    int width = 540;  // window size in screen coordinates
+    int height = 960;
+    std::string title = "Hordefield";
+    bool vsync = true;
+    bool visible = true;
+  };
+  Window() = default;
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Opens the window and makes its context current. False (with the
+  // reason logged) when there is no display or no ES 3.0 context.
+  bool Open(const Options& options);
+  bool Open(int width = 540, int height = 960, const std::string& title = "Hordefield");
+  void Close();
+  bool isOpen() const { return window_ != nullptr; }
+
+  // Delivers pending window events to `input` (pointer, keys, screen size).
+  void PollEvents(Input& input);
+  bool ShouldClose() const;
+  void SetShouldClose(bool close);
+  void SwapBuffers();
+  void ToggleFullscreen();
+  bool fullscreen() const { return fullscreen_; }
+
+  Vec2 framebufferSize() const;
+  Vec2 windowSize() const;
+  bool focused() const { return focused_; }
+  // True once after the window lost the focus (the game pauses on it).
+  bool ConsumeFocusLost();
+
+  // The back buffer as RGBA rows from the top (call before SwapBuffers).
+  bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
+  // Writes the back buffer to a PNG file; false with a logged reason.
+  bool WritePng(const std::string& path) const;
+
+  GLFWwindow* handle() const { return window_; }
+
+ private:
+  static void OnFocus(GLFWwindow* w, int focused);
+  static void OnKey(GLFWwindow* w, int key, int scancode, int action, int mods);
+  static void OnMouseButton(GLFWwindow* w, int button, int action, int mods);
+  static void OnCursor(GLFWwindow* w, double x, double y);
+  Vec2 ToFramebuffer(double x, double y) const;
+
+  GLFWwindow* window_ = nullptr;
+  Input* input_ = nullptr;  // the input being fed during PollEvents
+  bool focused_ = true;
+  bool focusLost_ = false;
+  bool fullscreen_ = false;
+  bool pointerDown_ = false;
+  int windowedX_ = 0, windowedY_ = 0, windowedW_ = 540, windowedH_ = 960;
+};
+
+}  // namespace eng

@@ -1,0 +1,29 @@
+// The scene's light: one directional light and a soft ambient term. The
+// renderer uses the first enabled Light of the engine, or these defaults
+// when the scene has none.
+#pragma once
+
+#include "engine/core/engine.h"
+#include "engine/core/math.h"
+
+namespace eng {
+
+struct LightSettings {
+  Vec3 direction{-0.35f, -1.0f, 0.45f};  // the way the light travels
+  Vec3 color{1.0f, 0.97f, 0.92f};
+  float intensity = 0.85f;
+  Vec3 ambientSky{0.52f, 0.56f, 0.64f};     // lights faces that look up
+  Vec3 ambientGround{0.36f, 0.33f, 0.30f};  // lights faces that look down
+  // Distance fog toward the camera's background colour; end <= start: none.
+  float fogStart = 26;
+  float fogEnd = 60;
+};
+
+class Light : public Component {
+ public:
+  LightSettings settings;
+  // The settings in force for the current engine.
+  static LightSettings Current();
+};
+
+}  // namespace eng

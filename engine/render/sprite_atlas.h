@@ -1,0 +1,79 @@
+// SpriteAtlas: the game's pictures (skill icons, coin, ticket, heart...),
+// which it draws procedurally as RGBA pixels at start-up and registers
+// here by name. They are packed into one texture, so every Image in a
+// canvas draws from the same atlas in the same batch.
+//
+//   std::vector<uint8_t> px = DrawCoinIcon(64);
+//   eng::SpriteAtlas::Shared().Register("Coin", 64, 64, px);
+//   image.sprite = "Coin";
+//
+// An Image whose sprite is not registered draws as a plain rounded panel
+// and the renderer logs the missing name once.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace eng {
+
+struct SpriteRegion {
+  Vec2 uvMin{0, 0};  // texture coordinates, v = 0 at the top row of the picture
+  Vec2 uvMax{0, 0};
+  int width = 0;  // pixels of the registered picture
+  int height = 0;
+};
+
+class SpriteAtlas {
+ public:
+  SpriteAtlas() = default;
+  SpriteAtlas(const SpriteAtlas&) = delete;
+  SpriteAtlas& operator=(const SpriteAtlas&) = delete;
+
+  // The atlas the renderer draws from (lives for the whole program).
+  static SpriteAtlas& Shared();
+
+  // Adds or replaces `name`: width x height pixels, RGBA, 8 bits each, rows
+  // from the top. False (and a logged error) for a wrong size.
+  bool Register(std::string_view name, int width, int height, std::span<const uint8_t> rgba);
+  bool Contains(std::string_view name) const;
+  // Region of `name`, or nullptr.
+  const SpriteRegion* Find(std::string_view name) const;
+  void Clear();
+  int spriteCount() const { return static_cast<int>(sprites_.size()); }
+
+  // The packed texture: atlasWidth() x atlasHeight() RGBA pixels, rows from
+  // the top. version() changes whenever the pixels do, for re-uploads.
+  int atlasWidth() const { return width_; }
+  int atlasHeight() const { return height_; }
+  const std::vector<uint8_t>& pixels() const { return pixels_; }
+  uint64_t version() const { return version_; }
+
+  // Logs "Unknown sprite '<name>'" the first time it is asked for a name.
+  void ReportMissing(std::string_view name) const;
+
+ private:
+  struct Slot {
+    int x, y, w, h;
+    SpriteRegion region;
+  };
+  bool Allocate(int w, int h, int& x, int& y);
+  void Grow();
+  void RefreshRegions();
+  void Blit(const Slot& s, std::span<const uint8_t> rgba);
+
+  std::unordered_map<std::string, Slot> sprites_;
+  mutable std::vector<std::string> reported_;
+  std::vector<uint8_t> pixels_;
+  int width_ = 0, height_ = 0;
+  // Shelf packing: rows of pictures, filled left to right.
+  int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
+  uint64_t version_ = 0;
+};
+
+}  // namespace eng
