@@ -32,8 +32,10 @@ eng::GameObject& Widget(eng::GameObject& parent, std::string name, eng::Vec2 anc
   return g;
 }
 
+// Panels are made inactive: their components freeze the game when enabled.
 eng::GameObject& Panel(eng::GameObject& parent, std::string name, eng::Vec4 color) {
   eng::GameObject& g = parent.AddChild(std::move(name));
+  g.SetActive(false);
   g.AddComponent<eng::RectTransform>().Stretch();
   g.AddComponent<eng::Image>().color = color;
   return g;

@@ -16,6 +16,7 @@
 #include "game/run/ChapterManager.h"
 #include "game/run/DataManager.h"
 #include "game/services/Analytics.h"
+#include "game/services/GameEvents.h"
 #include "game/services/MediatedAdsClient.h"
 #include "game/skills/SkillManager.h"
 #include "game/ui/BonusSkillPanel.h"
@@ -76,7 +77,7 @@ void GameManager::_setGameState(GameState state) {
     case GameState::Lose:
       playTimeInterval = eng::Time::Now() - startPlayTime;
       Analytics::LogLevelLose(curChapter, PlayTimeSeconds());
-      gameState = GameState::Lose;
+      SetState(GameState::Lose);
       SetActive(pauseBtn, false);
       SetActive(playPanel, false);
       if (endGamePanel) {
@@ -87,23 +88,23 @@ void GameManager::_setGameState(GameState state) {
       DataManager::SaveChapter(gameObject().engine().activeSceneIndex());
       break;
     case GameState::Revive:
-      gameState = GameState::Revive;
+      SetState(GameState::Revive);
       SetActive(pauseBtn, false);
       if (revivePanel) revivePanel->gameObject().SetActive(true);
       break;
-    case GameState::Pause: gameState = GameState::Pause; break;
+    case GameState::Pause: SetState(GameState::Pause); break;
     default: eng::Log::Warning("Not a valid game state"); break;
   }
 }
 
 void GameManager::gameAwake() {
-  gameState = GameState::Awake;
+  SetState(GameState::Awake);
   SetActive(startBtn, true);
   SetActive(joystick, false);
 }
 
 void GameManager::gameStart() {
-  gameState = GameState::Start;
+  SetState(GameState::Start);
   if (SkillManager::instance) SkillManager::instance->RandomSkill();
   SetActive(levelUpPanel, true);
   SetActive(skillLists, true);
@@ -113,18 +114,24 @@ void GameManager::gameStart() {
 }
 
 void GameManager::_play() {
-  gameState = GameState::Play;
+  SetState(GameState::Play);
   SetActive(continueText, true);
   SetActive(pauseBtn, true);
   SetActive(joystick, true);
 }
 
 void GameManager::_gacha() {
-  gameState = GameState::GetChest;
+  SetState(GameState::GetChest);
   SetActive(playPanel, false);
   SetActive(pauseBtn, false);
   ResetJoyStick();
   SetActive(chestPanel, true);
+}
+
+void GameManager::SetState(GameState state) {
+  if (state != gameState && GameEvents::Active())
+    GameEvents::Emit("state", {GameEvents::Text("from", ToString(gameState)), GameEvents::Text("to", ToString(state))});
+  gameState = state;
 }
 
 float GameManager::PlayTimeSeconds() {
@@ -151,7 +158,7 @@ eng::Routine GameManager::_levelUp() {
     else
       SkillManager::instance->RandomSkill();
   }
-  gameState = GameState::LevelUp;
+  SetState(GameState::LevelUp);
   SetActive(pauseBtn, false);
   ResetJoyStick();
   SetActive(levelUpPanel, true);
@@ -159,7 +166,7 @@ eng::Routine GameManager::_levelUp() {
 }
 
 eng::Routine GameManager::Win() {
-  gameState = GameState::Win;
+  SetState(GameState::Win);
   Boom();
   if (chapter) SetActive(chapter->Boss, false);
   for (CameraControl* c : cameraControls)

@@ -90,6 +90,8 @@ class GameManager : public eng::Component {
   static int32_t NextChapterIndex(int32_t buildIndex);
 
  private:
+  // Every write of gameState goes through here (the event trace sees it).
+  void SetState(GameState state);
   eng::Routine _levelUp();
   eng::Routine Win();
   // Whole-seconds component (0 to 59) of the run's play time so far.

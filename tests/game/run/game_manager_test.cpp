@@ -207,3 +207,14 @@ TEST_F(GameManagerTest, BoomKillsEveryActivePooledEnemyAndLeavesInactiveOnesAlon
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+TEST(ChapterSceneTest, ANewSceneRunsAtFullSpeedUntilAPanelOpens) {
+  testing_support::SceneFixture f;
+  f.Frames(30);
+  EXPECT_FLOAT_EQ(eng::Time::timeScale(), 1);
+  EXPECT_GT(eng::Time::time(), 0.4);
+}
+}  // namespace
+}  // namespace game

@@ -1,0 +1,28 @@
+// Runs the game as a program: headless (fixed 1/60 s frames, as fast as the
+// CPU allows) or in a window, with the bot or a person at the controls.
+#pragma once
+
+#include <string>
+
+#include "app/options.h"
+
+namespace app {
+
+struct RunSummary {
+  int chapter = 0;
+  uint64_t seed = 0;
+  std::string result = "timeout";  // win, lose or timeout
+  int level = 0;
+  int64_t kills = 0;
+  int64_t frames = 0;
+  double simSeconds = 0;
+  int64_t coins = 0;
+  int64_t tickets = 0;
+};
+
+std::string SummaryFields(const RunSummary& s);  // the JSON fields, without braces
+
+// Returns the process exit status.
+int Run(const Options& options);
+
+}  // namespace app

@@ -1,0 +1,38 @@
+// The event trace: one JSON object per line, each starting with the frame
+// number and the simulated time, then "ev" and its fields. The same seed and
+// options give the same file byte for byte.
+#pragma once
+
+#include <cstdio>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "engine/core/engine.h"
+#include "game/services/GameEvents.h"
+
+namespace app {
+
+class TraceWriter {
+ public:
+  TraceWriter(eng::Engine& engine, const std::string& path);
+  ~TraceWriter();
+  TraceWriter(const TraceWriter&) = delete;
+  TraceWriter& operator=(const TraceWriter&) = delete;
+
+  bool ok() const { return file_ != nullptr; }
+  void Write(std::string_view ev, std::span<const game::GameEvents::Field> fields);
+  // A line whose fields are already JSON text (the summary, analytics params).
+  void WriteRaw(std::string_view ev, std::string_view jsonFields);
+
+ private:
+  void Begin(std::string& line, std::string_view ev);
+  eng::Engine& engine_;
+  std::FILE* file_ = nullptr;
+  std::string line_;
+};
+
+// JSON string literal with escapes.
+void AppendJsonString(std::string& out, std::string_view s);
+
+}  // namespace app
