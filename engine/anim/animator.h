@@ -97,13 +97,16 @@ struct AnimatorStateTransition {
   int destination = -1;
   std::vector<AnimatorCondition> conditions;
   bool hasExitTime = false;
-  float exitTime = 0;      // normalized
-  float duration = 0;      // cross-fade seconds: data only, the switch is instant
-  float offset = 0;        // normalized time the destination starts at
+  float exitTime = 0;  // normalized
+  float duration = 0;  // cross-fade seconds: data only, the switch is instant
+  float offset = 0;    // normalized time the destination starts at
   // Only read for any-state transitions: whether one may re-enter the state
   // that is already playing (off by default, so a bool condition does not
   // restart the state every step).
   bool canTransitionToSelf = false;
+  // Never taken. Set by the builder when a condition or the exit time was
+  // refused, so a mistake cannot turn into a transition that always fires.
+  bool mute = false;
 };
 
 using BehaviourFactory = std::function<std::unique_ptr<StateMachineBehaviour>()>;
@@ -111,10 +114,10 @@ using BehaviourFactory = std::function<std::unique_ptr<StateMachineBehaviour>()>
 struct AnimatorState {
   std::string name;
   int nameHash = 0;
-  float length = 1;        // clip seconds at speed 1
+  float length = 1;  // clip seconds at speed 1
   float speed = 1;
   bool loop = true;
-  int speedParameter = -1; // float parameter multiplying the speed, or -1
+  int speedParameter = -1;  // float parameter multiplying the speed, or -1
   std::vector<BehaviourFactory> behaviours;
   std::vector<AnimationEvent> events;  // sorted by time
   std::vector<int> transitions;        // indices into the controller's list, in order
@@ -132,7 +135,8 @@ struct StateOptions {
 // hand it to animators as a shared_ptr<const AnimatorController>. Builder
 // misuse (unknown names, wrong parameter kinds, duplicates, bad numbers) is
 // logged as an error naming the controller, the item and the reason, kept
-// in errors(), and the faulty item is left out.
+// in errors(), and the faulty item is left out; a transition with a refused
+// condition or exit time is muted.
 class AnimatorController {
  public:
   explicit AnimatorController(std::string name = "Animator");
@@ -142,8 +146,7 @@ class AnimatorController {
     StateBuilder(AnimatorController* c, int state) : c_(c), state_(state) {}
     // One fresh T per Animator; `init` sets its starting field values.
     template <class T, class Init>
-      requires std::derived_from<T, StateMachineBehaviour>
-    StateBuilder& AddBehaviour(Init init) {
+    requires std::derived_from<T, StateMachineBehaviour> StateBuilder& AddBehaviour(Init init) {
       return AddBehaviour(BehaviourFactory([init]() mutable {
         auto b = std::make_unique<T>();
         init(*b);
@@ -151,9 +154,9 @@ class AnimatorController {
       }));
     }
     template <class T>
-      requires std::derived_from<T, StateMachineBehaviour>
-    StateBuilder& AddBehaviour() {
-      return AddBehaviour(BehaviourFactory([] { return std::unique_ptr<StateMachineBehaviour>(std::make_unique<T>()); }));
+    requires std::derived_from<T, StateMachineBehaviour> StateBuilder& AddBehaviour() {
+      return AddBehaviour(
+          BehaviourFactory([] { return std::unique_ptr<StateMachineBehaviour>(std::make_unique<T>()); }));
     }
     StateBuilder& AddBehaviour(BehaviourFactory factory);
     // An event at normalized time `time` (0..1) of each pass.
@@ -228,8 +231,8 @@ class AnimatorController {
 
 // Where the machine is: what the renderer and the behaviours read.
 struct AnimatorStateInfo {
-  int stateIndex = -1;        // -1 before the first step
-  std::string_view name;      // valid while the controller lives
+  int stateIndex = -1;    // -1 before the first step
+  std::string_view name;  // valid while the controller lives
   int shortNameHash = 0;
   float normalizedTime = 0;   // passes: 1.5 = half-way through the second pass
   float length = 0;           // clip seconds
@@ -279,35 +282,34 @@ class Animator : public Component {
   }
 
   // --- parameters (by name or by StringToHash id; neither allocates) ---
-  // An unknown name or a wrong kind is warned about once per name and ignored.
-  // GetBool also reads a trigger (whether it is set).
-  bool GetBool(std::string_view name) const { return GetBool(StringToHash(name)); }
+  // An unknown name or a wrong kind is warned about once per name and ignored
+  // (reads give 0 / false). GetBool also reads a trigger: whether it is set.
+  bool GetBool(std::string_view name) const;
   bool GetBool(int id) const;
-  void SetBool(std::string_view name, bool value) { SetBool(StringToHash(name), value); }
+  void SetBool(std::string_view name, bool value);
   void SetBool(int id, bool value);
-  int GetInteger(std::string_view name) const { return GetInteger(StringToHash(name)); }
+  int GetInteger(std::string_view name) const;
   int GetInteger(int id) const;
-  void SetInteger(std::string_view name, int value) { SetInteger(StringToHash(name), value); }
+  void SetInteger(std::string_view name, int value);
   void SetInteger(int id, int value);
   int GetInt(std::string_view name) const { return GetInteger(name); }
   int GetInt(int id) const { return GetInteger(id); }
   void SetInt(std::string_view name, int value) { SetInteger(name, value); }
   void SetInt(int id, int value) { SetInteger(id, value); }
-  float GetFloat(std::string_view name) const { return GetFloat(StringToHash(name)); }
+  float GetFloat(std::string_view name) const;
   float GetFloat(int id) const;
-  void SetFloat(std::string_view name, float value) { SetFloat(StringToHash(name), value); }
+  void SetFloat(std::string_view name, float value);
   void SetFloat(int id, float value);
   // Moves the float toward `value` as a critically damped spring whose step
   // response covers 63 % of the way in `dampTime` seconds (and 95 % in about
-  // 2.2 dampTime), whatever the frame rate; call it every frame.
-  void SetFloat(std::string_view name, float value, float dampTime, float deltaTime) {
-    SetFloat(StringToHash(name), value, dampTime, deltaTime);
-  }
+  // 2.2 dampTime) whatever the frame rate; call it every frame with that
+  // frame's time. A dampTime of 0 or less sets the value at once.
+  void SetFloat(std::string_view name, float value, float dampTime, float deltaTime);
   void SetFloat(int id, float value, float dampTime, float deltaTime);
   // A trigger stays set until a transition consumes it or it is reset.
-  void SetTrigger(std::string_view name) { SetTrigger(StringToHash(name)); }
+  void SetTrigger(std::string_view name);
   void SetTrigger(int id);
-  void ResetTrigger(std::string_view name) { ResetTrigger(StringToHash(name)); }
+  void ResetTrigger(std::string_view name);
   void ResetTrigger(int id);
   bool HasParameter(int id) const;
 
@@ -334,7 +336,8 @@ class Animator : public Component {
   template <class Fn>
   int OnEvent(std::string_view functionName, Fn&& fn) {
     if constexpr (std::is_invocable_v<Fn&, const AnimationEvent&>) {
-      return AddEventHandler(StringToHash(functionName), std::function<void(const AnimationEvent&)>(std::forward<Fn>(fn)));
+      return AddEventHandler(StringToHash(functionName),
+                             std::function<void(const AnimationEvent&)>(std::forward<Fn>(fn)));
     } else {
       return AddEventHandler(StringToHash(functionName),
                              [f = std::forward<Fn>(fn)](const AnimationEvent&) mutable { f(); });
@@ -367,10 +370,14 @@ class Animator : public Component {
   void Bind();
   void ResetState();
   const AnimatorController* Bound() const { return bound_.get() == controller.get() ? bound_.get() : nullptr; }
-  // Slot of parameter `id` of kind `type` (nullptr and a warning if none).
-  ParamSlot* Slot(int id, AnimatorControllerParameterType type, bool triggerAsBool = false);
-  const AnimatorParameter* Param(int id, AnimatorControllerParameterType type, bool triggerAsBool) const;
+  // Index of parameter `id` if it has kind `want` (a trigger also passes
+  // for a Bool read when triggerReads); else -1 and a warning naming it.
+  int Index(int id, std::string_view name, AnimatorControllerParameterType want, bool triggerReads = false) const;
+  // Value of parameter `index` (the default until the controller is bound).
+  ParamSlot Value(int index) const;
+  void Damp(int index, float value, float dampTime, float deltaTime);
   void WarnOnce(int hash, std::string_view what) const;
+  bool Intact() const;
   AnimatorStateInfo Info(int state, double time) const;
   double Rate(const AnimatorState& s) const;
   // Each returns false when a callback reset or rebound the machine.
@@ -392,6 +399,8 @@ class Animator : public Component {
   double pendingPlayTime_ = 0;
   uint32_t serial_ = 0;  // bumped by every reset or rebind
   bool stepping_ = false;
+  uint32_t stepSerial_ = 0;
+  bool stepLive_ = false;
   std::deque<Handler> handlers_;  // deque: a handler may add another while it runs
   bool handlersDead_ = false;
   int nextHandlerId_ = 1;
