@@ -1,0 +1,16 @@
+# A damaged save is reported, set aside and recovered; the program runs on.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK}/save)
+file(WRITE ${WORK}/save/prefs.dat "hordefield-prefs 1\nCoin=12\x01\x02garbage")
+execute_process(COMMAND ${PROGRAM} --headless --chapter 1 --frames 30 --save-dir ${WORK}/save
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the program failed on a damaged save (${rc}): ${err}")
+endif()
+if(NOT err MATCHES "prefs.dat")
+  message(FATAL_ERROR "the damage was not reported: ${err}")
+endif()
+file(GLOB aside ${WORK}/save/prefs.dat.damaged-*)
+if(NOT aside)
+  message(FATAL_ERROR "the damaged file was not set aside")
+endif()
