@@ -43,7 +43,7 @@ class Camera : public Component {
  public:
   ~Camera() override;
 
-  float fieldOfView = 50;  // vertical, degrees
+  float fieldOfView = 60;  // vertical, degrees
   float nearClipPlane = 0.3f;
   float farClipPlane = 200;
   Vec4 backgroundColor{0.45f, 0.62f, 0.78f, 1};
@@ -80,6 +80,12 @@ class Camera : public Component {
  private:
   friend class RenderRegistry<Camera>;
   int32_t registryIndex_ = -1;
+  // Creation order, so main() picks the same camera whatever the order of activations.
+  uint64_t order_ = NextOrder();
+  static uint64_t NextOrder() {
+    static uint64_t next = 0;
+    return ++next;
+  }
 };
 
 // Keeps the camera at its target plus an offset, smoothed by SmoothDamp,

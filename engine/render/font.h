@@ -54,12 +54,13 @@ class Font {
 
   // The glyph atlas: one byte per pixel (signed distance, 128 on the edge),
   // rows from the top. Baked on first call.
-  int atlasWidth() const { return kAtlasSize; }
-  int atlasHeight() const { return kAtlasSize; }
+  int atlasWidth() const { return kAtlasWidth; }
+  int atlasHeight() const { return kAtlasHeight; }
   const std::vector<uint8_t>& atlasPixels();
   // Distance, in atlas pixels, that the 0..255 range spans (for the shader).
   static constexpr float kSdfSpread = 5;
-  static constexpr int kAtlasSize = 1024;
+  static constexpr int kAtlasWidth = 1024;
+  static constexpr int kAtlasHeight = 2048;
   // Em size (pixels) the glyphs are baked at.
   static constexpr float kBakeSize = 40;
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/math.h"
+#include "engine/render/registry.h"
 
 namespace eng {
 
@@ -21,9 +22,18 @@ struct LightSettings {
 
 class Light : public Component {
  public:
+  ~Light() override;
   LightSettings settings;
-  // The settings in force for the current engine.
+  // The settings in force for `engine` (the current one by default).
   static LightSettings Current();
+  static LightSettings For(const Engine& engine);
+
+  void OnEnable() override { RenderRegistry<Light>::Add(*this); }
+  void OnDisable() override { RenderRegistry<Light>::Remove(*this); }
+
+ private:
+  friend class RenderRegistry<Light>;
+  int32_t registryIndex_ = -1;
 };
 
 }  // namespace eng

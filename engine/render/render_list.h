@@ -146,6 +146,11 @@ class RenderList {
   // Per-frame buckets, concatenated into the arrays above in draw order.
   std::array<std::vector<MeshInstance>, static_cast<size_t>(Shape::Count)> opaque_, transparent_;
   std::vector<QuadInstance> shadows_, effects_, worldOverlay_, screen_, overlay_;
+  struct ScreenRun {
+    uint32_t first, count;  // in screen_
+    Mat4 viewProjection;
+  };
+  std::vector<ScreenRun> screenRuns_;
   std::vector<Canvas*> canvases_;
   std::vector<GlyphQuad> glyphs_;
   std::array<Vec4, 6> frustum_{};

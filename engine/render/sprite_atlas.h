@@ -15,7 +15,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -62,12 +61,17 @@ class SpriteAtlas {
     int x, y, w, h;
     SpriteRegion region;
   };
+  struct Entry {
+    std::string name;
+    Slot slot;
+  };
+  Slot* FindSlot(std::string_view name);
   bool Allocate(int w, int h, int& x, int& y);
   void Grow();
   void RefreshRegions();
   void Blit(const Slot& s, std::span<const uint8_t> rgba);
 
-  std::unordered_map<std::string, Slot> sprites_;
+  std::vector<Entry> sprites_;  // sorted by name
   mutable std::vector<std::string> reported_;
   std::vector<uint8_t> pixels_;
   int width_ = 0, height_ = 0;

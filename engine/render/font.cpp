@@ -1,0 +1,334 @@
+// Text measuring and the glyph atlas.
+//
+//   1. the embedded font files and stb_truetype
+//   2. the glyph set and its distance-field atlas (baked on first use)
+//   3. measuring and laying out lines
+#include "engine/render/font.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/log.h"
+
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#endif
+#define STBTT_STATIC
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb/stb_truetype.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace eng {
+
+// --- 1. embedded files ---------------------------------------------------------------
+
+namespace embedded {
+extern const unsigned char kFontRegular[];
+extern const size_t kFontRegularSize;
+extern const unsigned char kFontBold[];
+extern const size_t kFontBoldSize;
+}  // namespace embedded
+
+std::span<const uint8_t> EmbeddedFontData(FontFace face) {
+  return face == FontFace::Bold ? std::span<const uint8_t>(embedded::kFontBold, embedded::kFontBoldSize)
+                                : std::span<const uint8_t>(embedded::kFontRegular, embedded::kFontRegularSize);
+}
+
+uint32_t DecodeUtf8(std::string_view s, size_t& i) {
+  auto byte = [&](size_t k) { return static_cast<uint8_t>(s[k]); };
+  uint8_t c = byte(i++);
+  if (c < 0x80) return c;
+  int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
+  if (extra < 0 || i + static_cast<size_t>(extra) > s.size()) return 0xFFFD;
+  uint32_t cp = c & (0x3F >> extra);
+  for (int k = 0; k < extra; ++k) {
+    uint8_t b = byte(i);
+    if ((b & 0xC0) != 0x80) return 0xFFFD;
+    cp = (cp << 6) | (b & 0x3F);
+    ++i;
+  }
+  return cp;
+}
+
+// --- 2. glyphs ----------------------------------------------------------------------------
+
+namespace {
+
+// Every code point the game's texts use: ASCII, Latin-1 and a few symbols.
+constexpr uint32_t kExtraCodepoints[] = {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC,
+                                         0x2190, 0x2191, 0x2192, 0x2193, 0x221E, 0x2605, 0x2665, 0x2713, 0xFFFD};
+
+struct Glyph {
+  uint32_t codepoint = 0;
+  int index = 0;        // glyph index in the font
+  float advance = 0;    // font units
+  float leftBearing = 0;
+  // Distance-field bitmap in the atlas (pixels) and its placement at the
+  // bake size, relative to the pen on the baseline, y down.
+  int x = 0, y = 0, w = 0, h = 0;
+  float xoff = 0, yoff = 0;
+};
+
+struct Face {
+  stbtt_fontinfo info{};
+  bool ok = false;
+  float ascent = 0, descent = 0, lineGap = 0;  // font units
+  float unitsPerEm = 2048;
+  std::array<int16_t, 256> latin{};  // code point -> slot in glyphs, -1 none
+  std::vector<Glyph> glyphs;
+  std::vector<std::pair<uint32_t, int>> extra;  // code points past 255 -> slot
+  int fallback = -1;  // slot of '?'
+
+  const Glyph* Find(uint32_t cp) const {
+    int slot = -1;
+    if (cp < 256) {
+      slot = latin[cp];
+    } else {
+      for (const auto& [code, k] : extra)
+        if (code == cp) slot = k;
+    }
+    if (slot < 0) slot = fallback;
+    return slot < 0 ? nullptr : &glyphs[static_cast<size_t>(slot)];
+  }
+  float Scale(float fontSize) const { return fontSize / unitsPerEm; }
+};
+
+}  // namespace
+
+struct Font::Impl {
+  std::array<Face, 2> faces;
+  std::vector<uint8_t> atlas;
+  bool baked = false;
+
+  Face& face(FontFace f) { return faces[f == FontFace::Bold ? 1 : 0]; }
+  const Face& face(FontFace f) const { return faces[f == FontFace::Bold ? 1 : 0]; }
+};
+
+Font& Font::Get() {
+  static Font font;
+  return font;
+}
+
+Font::Font() : impl_(new Impl) {
+  for (FontFace f : {FontFace::Regular, FontFace::Bold}) {
+    Face& face = impl_->face(f);
+    std::span<const uint8_t> data = EmbeddedFontData(f);
+    if (data.empty() || !stbtt_InitFont(&face.info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0))) {
+      Log::Error("Font: the built-in font (", f == FontFace::Bold ? "bold" : "regular", ") cannot be read");
+      continue;
+    }
+    face.ok = true;
+    int ascent, descent, gap;
+    stbtt_GetFontVMetrics(&face.info, &ascent, &descent, &gap);
+    face.ascent = static_cast<float>(ascent);
+    face.descent = static_cast<float>(descent);
+    face.lineGap = static_cast<float>(gap);
+    face.unitsPerEm = 1.0f / stbtt_ScaleForMappingEmToPixels(&face.info, 1.0f);
+    face.latin.fill(-1);
+    auto add = [&](uint32_t cp) {
+      int index = stbtt_FindGlyphIndex(&face.info, static_cast<int>(cp));
+      if (index == 0 && cp != ' ') return;
+      Glyph g;
+      g.codepoint = cp;
+      g.index = index;
+      int adv, lsb;
+      stbtt_GetGlyphHMetrics(&face.info, index, &adv, &lsb);
+      g.advance = static_cast<float>(adv);
+      g.leftBearing = static_cast<float>(lsb);
+      if (cp < 256)
+        face.latin[cp] = static_cast<int16_t>(face.glyphs.size());
+      else
+        face.extra.emplace_back(cp, static_cast<int>(face.glyphs.size()));
+      face.glyphs.push_back(g);
+    };
+    for (uint32_t cp = 32; cp < 127; ++cp) add(cp);
+    for (uint32_t cp = 160; cp < 256; ++cp) add(cp);
+    for (uint32_t cp : kExtraCodepoints) add(cp);
+    face.fallback = face.latin['?'];
+  }
+}
+
+Font::~Font() { delete impl_; }
+
+const std::vector<uint8_t>& Font::atlasPixels() {
+  Impl& m = *impl_;
+  if (m.baked) return m.atlas;
+  m.baked = true;
+  m.atlas.assign(static_cast<size_t>(kAtlasWidth) * kAtlasHeight, 0);
+  // Shelf packing, one pixel apart; the distance field's own padding keeps
+  // neighbours from bleeding into each other.
+  int penX = 1, penY = 1, shelf = 0;
+  for (Face& face : m.faces) {
+    if (!face.ok) continue;
+    float scale = stbtt_ScaleForMappingEmToPixels(&face.info, kBakeSize);
+    for (Glyph& g : face.glyphs) {
+      int w = 0, h = 0, xoff = 0, yoff = 0;
+      unsigned char* sdf = stbtt_GetGlyphSDF(&face.info, scale, g.index, static_cast<int>(kSdfSpread), 128,
+                                             128.0f / kSdfSpread, &w, &h, &xoff, &yoff);
+      if (!sdf) continue;  // blank glyphs (space) have no bitmap
+      if (penX + w + 1 > kAtlasWidth) {
+        penX = 1;
+        penY += shelf + 1;
+        shelf = 0;
+      }
+      if (penY + h + 1 > kAtlasHeight) {
+        Log::Error("Font: glyph atlas full at code point ", g.codepoint);
+        stbtt_FreeSDF(sdf, nullptr);
+        continue;
+      }
+      for (int row = 0; row < h; ++row)
+        std::memcpy(&m.atlas[static_cast<size_t>(penY + row) * kAtlasWidth + static_cast<size_t>(penX)],
+                    sdf + static_cast<ptrdiff_t>(row) * w, static_cast<size_t>(w));
+      stbtt_FreeSDF(sdf, nullptr);
+      g.x = penX;
+      g.y = penY;
+      g.w = w;
+      g.h = h;
+      g.xoff = static_cast<float>(xoff);
+      g.yoff = static_cast<float>(yoff);
+      penX += w + 1;
+      shelf = std::max(shelf, h);
+    }
+  }
+  return m.atlas;
+}
+
+// --- 3. measuring and layout -----------------------------------------------------------------
+
+float Font::LineHeight(float fontSize) const {
+  const Face& f = impl_->face(FontFace::Regular);
+  return (f.ascent - f.descent + f.lineGap) * f.Scale(fontSize);
+}
+
+float Font::Ascent(float fontSize) const {
+  const Face& f = impl_->face(FontFace::Regular);
+  return f.ascent * f.Scale(fontSize);
+}
+
+namespace {
+
+float Advance(const Face& face, const Glyph* g, const Glyph* previous) {
+  if (!g) return 0;
+  float a = g->advance;
+  if (previous) a += static_cast<float>(stbtt_GetGlyphKernAdvance(&face.info, previous->index, g->index));
+  return a;
+}
+
+// Width (font units) of s[begin, end) as one line.
+float RunWidth(const Face& face, std::string_view s, size_t begin, size_t end) {
+  float w = 0;
+  const Glyph* prev = nullptr;
+  for (size_t i = begin; i < end;) {
+    const Glyph* g = face.Find(DecodeUtf8(s, i));
+    w += Advance(face, g, prev);
+    prev = g;
+  }
+  return w;
+}
+
+// End of the line that starts at `begin` (exclusive) and where the next
+// one starts: breaks at '\n', and at the last space that keeps the line
+// within `wrap` font units (a single long word overflows rather than
+// being cut).
+void NextLine(const Face& face, std::string_view s, size_t begin, float wrap, size_t& end, size_t& next) {
+  size_t newline = s.find('\n', begin);
+  size_t paragraphEnd = newline == std::string_view::npos ? s.size() : newline;
+  end = paragraphEnd;
+  next = newline == std::string_view::npos ? s.size() : newline + 1;
+  if (wrap <= 0) return;
+  float w = 0;
+  const Glyph* prev = nullptr;
+  size_t lastSpace = std::string_view::npos;
+  for (size_t i = begin; i < paragraphEnd;) {
+    size_t at = i;
+    uint32_t cp = DecodeUtf8(s, i);
+    const Glyph* g = face.Find(cp);
+    w += Advance(face, g, prev);
+    prev = g;
+    if (cp == ' ') {
+      lastSpace = at;
+    } else if (w > wrap && lastSpace != std::string_view::npos) {
+      end = lastSpace;
+      next = lastSpace + 1;
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+float Font::LineWidth(std::string_view s, float fontSize, FontFace faceId) const {
+  const Face& face = impl_->face(faceId);
+  if (!face.ok) return 0;
+  return RunWidth(face, s, 0, s.size()) * face.Scale(fontSize);
+}
+
+TextMetrics Font::Measure(std::string_view s, const TextLayoutOptions& o) const {
+  const Face& face = impl_->face(o.face);
+  TextMetrics m;
+  if (!face.ok || s.empty()) return m;
+  float scale = face.Scale(o.fontSize);
+  float wrap = o.wrapWidth > 0 ? o.wrapWidth / scale : 0;
+  for (size_t begin = 0; begin <= s.size();) {
+    size_t end, next;
+    NextLine(face, s, begin, wrap, end, next);
+    m.size.x = std::max(m.size.x, RunWidth(face, s, begin, end) * scale);
+    ++m.lines;
+    if (next >= s.size()) break;
+    begin = next;
+  }
+  m.size.y = (face.ascent - face.descent) * scale + static_cast<float>(m.lines - 1) * LineHeight(o.fontSize);
+  return m;
+}
+
+TextMetrics Font::Layout(std::string_view s, const TextLayoutOptions& o, float boxWidth,
+                         std::vector<GlyphQuad>& out) const {
+  Impl& m = *impl_;
+  const Face& face = m.face(o.face);
+  TextMetrics metrics;
+  if (!face.ok || s.empty()) return metrics;
+  if (!m.baked) const_cast<Font*>(this)->atlasPixels();
+  float scale = face.Scale(o.fontSize);
+  float wrap = o.wrapWidth > 0 ? o.wrapWidth / scale : 0;
+  float lineHeight = LineHeight(o.fontSize);
+  float bake = o.fontSize / kBakeSize;  // layout units per atlas pixel
+  float baseline = -face.ascent * scale;
+  for (size_t begin = 0; begin <= s.size();) {
+    size_t end, next;
+    NextLine(face, s, begin, wrap, end, next);
+    float width = RunWidth(face, s, begin, end) * scale;
+    metrics.size.x = std::max(metrics.size.x, width);
+    float pen = (boxWidth - width) * o.align;
+    const Glyph* prev = nullptr;
+    for (size_t i = begin; i < end;) {
+      const Glyph* g = face.Find(DecodeUtf8(s, i));
+      if (!g) continue;
+      if (prev) pen += static_cast<float>(stbtt_GetGlyphKernAdvance(&face.info, prev->index, g->index)) * scale;
+      if (g->w > 0) {
+        GlyphQuad q;
+        q.min = {pen + g->xoff * bake, baseline - (g->yoff + static_cast<float>(g->h)) * bake};
+        q.max = {q.min.x + static_cast<float>(g->w) * bake, baseline - g->yoff * bake};
+        q.uvMin = {static_cast<float>(g->x) / kAtlasWidth, static_cast<float>(g->y) / kAtlasHeight};
+        q.uvMax = {static_cast<float>(g->x + g->w) / kAtlasWidth, static_cast<float>(g->y + g->h) / kAtlasHeight};
+        out.push_back(q);
+      }
+      pen += g->advance * scale;
+      prev = g;
+    }
+    ++metrics.lines;
+    baseline -= lineHeight;
+    if (next >= s.size()) break;
+    begin = next;
+  }
+  metrics.size.y = (face.ascent - face.descent) * scale + static_cast<float>(metrics.lines - 1) * lineHeight;
+  return metrics;
+}
+
+}  // namespace eng

@@ -1,0 +1,37 @@
+// Counts heap allocations while a test asks for it, so the renderer's
+// "no allocation in steady frames" promise is checked, not assumed.
+#include "alloc_counter.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+std::atomic<bool> gCounting{false};
+std::atomic<long> gCount{0};
+
+void* Allocate(std::size_t n) {
+  if (gCounting.load(std::memory_order_relaxed)) gCount.fetch_add(1, std::memory_order_relaxed);
+  void* p = std::malloc(n ? n : 1);
+  if (!p) throw std::bad_alloc();
+  return p;
+}
+}  // namespace
+
+namespace eng::test {
+void StartCountingAllocations() {
+  gCount = 0;
+  gCounting = true;
+}
+long StopCountingAllocations() {
+  gCounting = false;
+  return gCount.load();
+}
+}  // namespace eng::test
+
+void* operator new(std::size_t n) { return Allocate(n); }
+void* operator new[](std::size_t n) { return Allocate(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
