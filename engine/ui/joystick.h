@@ -69,14 +69,14 @@ class FixedJoystick final : public VirtualJoystick {};
 
 // How CreateJoystick lays out a joystick on its parent widget or canvas.
 struct JoystickLayout {
-  Vec2 anchor{0.5f, 0.0f};   // on the parent; also the base's pivot
-  Vec2 position{0, 360};     // anchored position, canvas units
-  float diameter = 420;      // base
+  Vec2 anchor{0.5f, 0.0f};  // on the parent; also the base's pivot
+  Vec2 position{0, 360};    // anchored position, canvas units
+  float diameter = 420;     // base
   float handleDiameter = 180;
   Vec4 baseColor{1, 1, 1, 0.35f};
   Vec4 handleColor{1, 1, 1, 0.8f};
-  std::string baseSprite = "joystick_base";
-  std::string handleSprite = "joystick_handle";
+  std::string baseSprite;  // empty: a plain round panel
+  std::string handleSprite;
 };
 
 // Builds "Joystick" (RectTransform, round Image, FixedJoystick) with its

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "engine/core/log.h"
@@ -22,6 +23,10 @@ struct BuildMistake {
   const char* reason;  // a fragment of the error
   Leaves leaves = Leaves::Nothing;
 };
+// Failures name the case rather than dumping its bytes.
+inline void PrintTo(const BuildMistake& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class BuildMistakeTest : public ::testing::TestWithParam<BuildMistake> {};
 

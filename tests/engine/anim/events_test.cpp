@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,10 @@ struct EventCase {
   float seconds;
   int expected;
 };
+// Failures name the case rather than dumping its bytes.
+inline void PrintTo(const EventCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class EventPassTest : public AnimTest, public ::testing::WithParamInterface<EventCase> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,10 @@ struct ConditionCase {
   float failing;  // for a trigger: 0 = left unset
   float passing;
 };
+// Failures name the case rather than dumping its bytes.
+inline void PrintTo(const ConditionCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ConditionTest : public AnimTest, public ::testing::WithParamInterface<ConditionCase> {
  protected:
@@ -302,6 +307,9 @@ struct SpeedCase {
   float speedParameter;  // 0: the state has none
   float expected;        // normalized time after 0.5 s
 };
+inline void PrintTo(const SpeedCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class SpeedTest : public AnimTest, public ::testing::WithParamInterface<SpeedCase> {};
 
