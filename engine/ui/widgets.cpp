@@ -132,8 +132,13 @@ UiSystem* UiSystem::Get() { return Engine::Exists() ? Engine::Get().Service<UiSy
 
 Vec2 UiSystem::screenSize() const { return engine_.input().screenSize(); }
 
-std::vector<Canvas*> UiSystem::Canvases() const {
-  std::vector<Canvas*> out;
+PointerTarget::~PointerTarget() {
+  if (UiSystem* ui = UiSystem::Get()) ui->Forget(this);
+}
+
+const std::vector<Canvas*>& UiSystem::Canvases() const {
+  std::vector<Canvas*>& out = canvases_;
+  out.clear();
   engine_.ForEachComponent<Canvas>([&](Canvas& c) {
     if (c.isActiveAndEnabled() && c.renderMode == RenderMode::ScreenSpaceOverlay) out.push_back(&c);
   });
@@ -173,12 +178,6 @@ void UiSystem::ProcessPointer() {
     Canvas* canvas = c.gameObject().GetComponentInParent<Canvas>();
     return canvas ? canvas->ScreenToCanvas(pos, screenSize()) : pos;
   };
-  // The pressed handler may have been destroyed since the press.
-  if (pressed_) {
-    bool alive = false;
-    engine_.ForEachComponent<PointerTarget>([&](PointerTarget& t) { alive = alive || &t == pressed_; });
-    if (!alive) pressed_ = nullptr;
-  }
   if (in.GetPointerDown()) {
     Graphic* hit = Raycast(pos);
     pointerOverUi_ = hit != nullptr;

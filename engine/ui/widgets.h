@@ -106,6 +106,7 @@ class Text : public Graphic {
 // Receives pointer events when it is the nearest handler above the hit.
 class PointerTarget : public Component {
  public:
+  ~PointerTarget() override;
   virtual void OnPointerDown(Vec2 /*canvasPos*/) {}
   virtual void OnDrag(Vec2 /*canvasPos*/) {}
   virtual void OnPointerUp(Vec2 /*canvasPos*/, bool /*inside*/) {}
@@ -159,8 +160,13 @@ class UiSystem {
   Graphic* Raycast(Vec2 screenPos) const;
   // True when the pointer went down over a widget this frame or is held on one.
   bool IsPointerOverUI() const { return pointerOverUi_; }
-  // Canvases in draw order (sorting order, then creation).
-  std::vector<Canvas*> Canvases() const;
+  // Canvases in draw order (sorting order, then creation); the list is
+  // reused from call to call.
+  const std::vector<Canvas*>& Canvases() const;
+  // A pointer target going away forgets its press.
+  void Forget(const PointerTarget* target) {
+    if (pressed_ == target) pressed_ = nullptr;
+  }
   // Where a widget's centre is on the screen, for the bot and tests.
   Vec2 ScreenCenter(const RectTransform& rt) const;
   // Pixel size of the screen the UI lays out on.
@@ -173,6 +179,7 @@ class UiSystem {
   Engine& engine_;
   int hook_ = 0;
   PointerTarget* pressed_ = nullptr;
+  mutable std::vector<Canvas*> canvases_;
   bool pointerOverUi_ = false;
 };
 

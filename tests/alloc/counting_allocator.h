@@ -8,6 +8,10 @@
 #include <cstdlib>
 #include <new>
 
+// The replacements pair malloc with free on purpose; GCC cannot see that
+// through inlining and warns at higher optimisation levels.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 namespace alloc_count {
 inline std::atomic<int64_t> allocations{0};
 inline int64_t Now() { return allocations.load(std::memory_order_relaxed); }
