@@ -371,6 +371,16 @@ class PhysicsWorld {
   void Register(Rigidbody& rb);
   void Unregister(Rigidbody& rb);
   void ForgetBody(Rigidbody& rb);
+  // The step's stages (world.cpp) and the ends of contacts.
+  void BuildGrid();
+  void FindPairs();
+  void Solve(float dt);
+  void WriteBack();
+  void CollectTracked();
+  void MergeTracked();
+  void DeliverTracked();
+  void Deliver(size_t record, int side, uint8_t event, bool guarded);
+  void EndContacts(uint32_t slot, uint32_t generation, bool deliverExits);
 
   Engine& engine_;
   PhysicsSettings settings_;

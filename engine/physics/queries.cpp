@@ -1,0 +1,304 @@
+// Sphere overlap and ray queries, and the Physics helpers.
+//
+// Queries read the poses of the last step (and of colliders enabled since,
+// as they were at enabling), like the engine the game was written for with
+// automatic transform syncing off. Candidates come from the grid, from the
+// proxies too big for it, from those enabled since the build and from those
+// the solve pushed out of their cells; results are sorted by serial.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/core/log.h"
+#include "engine/physics/world_impl.h"
+
+namespace eng {
+
+using Impl = PhysicsWorld::Impl;
+
+namespace {
+
+bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+bool HitsTriggers(const PhysicsSettings& s, QueryTriggerInteraction q) {
+  return q == QueryTriggerInteraction::UseGlobal ? s.queriesHitTriggers : q == QueryTriggerInteraction::Collide;
+}
+
+uint32_t NextStamp(Impl& m) {
+  if (++m.queryStamp == 0) {
+    std::fill(m.stamp.begin(), m.stamp.end(), 0u);
+    m.queryStamp = 1;
+  }
+  return m.queryStamp;
+}
+
+phys::WorldShape ShapeOf(const Impl& m, uint32_t i) {
+  phys::WorldShape w;
+  w.c = m.center[i];
+  w.r = m.radius[i];
+  w.h = m.half[i];
+  w.type = m.type[i];
+  w.seg = m.seg[i];
+  w.axes = m.axes[i];
+  return w;
+}
+
+// Calls visit(i) once for every proxy whose grid cells meet `area` (plus the
+// ones outside the table), until visit returns true. Each proxy is visited
+// at most once per query.
+template <class Visit>
+void ForCandidates(Impl& m, const phys::Aabb& area, Visit&& visit) {
+  const uint32_t stamp = NextStamp(m);
+  const size_t n = m.meta.size();
+  auto once = [&](uint32_t i) {
+    if (m.stamp[i] == stamp) return false;
+    m.stamp[i] = stamp;
+    if (m.flags[i] & (Impl::kDead | Impl::kSkip)) return false;
+    return visit(i);
+  };
+  const phys::CellRange r = m.grid.RangeOf(area);
+  if (!m.gridValid || r.Count() > static_cast<int64_t>(n) + 64) {
+    for (uint32_t i = 0; i < n; ++i)
+      if (once(i)) return;
+    return;
+  }
+  for (int32_t x = r.x0; x <= r.x1; ++x)
+    for (int32_t z = r.z0; z <= r.z1; ++z) {
+      const uint32_t bucket = m.grid.Bucket(x, z);
+      for (const uint32_t* e = m.grid.begin(bucket); e != m.grid.end(bucket); ++e)
+        if (once(*e)) return;
+    }
+  for (uint32_t i : m.large)
+    if (once(i)) return;
+  for (uint32_t i : m.escaped)
+    if (once(i)) return;
+  for (size_t i = m.gridCount; i < n; ++i)
+    if (once(static_cast<uint32_t>(i))) return;
+}
+
+bool ValidSphere(const char* what, Vec3 center, float radius) {
+  if (Finite(center) && std::isfinite(radius)) return true;
+  Log::Error(what, ": centre or radius is not finite; nothing found");
+  return false;
+}
+
+}  // namespace
+
+int PhysicsWorld::OverlapSphere(Vec3 center, float radius, int layerMask, std::vector<Collider*>& out,
+                                QueryTriggerInteraction triggers) const {
+  out.clear();
+  if (!ValidSphere("Physics.OverlapSphere", center, radius) || radius < 0) return 0;
+  Impl& m = *impl_;
+  const bool withTriggers = HitsTriggers(settings_, triggers);
+  const uint32_t mask = static_cast<uint32_t>(layerMask);
+  const phys::Aabb area{center - Vec3(radius), center + Vec3(radius)};
+  ForCandidates(m, area, [&](uint32_t i) {
+    if (!(mask & m.layerBit[i])) return false;
+    if (!withTriggers && (m.flags[i] & Impl::kTrigger)) return false;
+    if (!phys::Overlaps(area, m.box[i])) return false;
+    if (phys::SphereOverlaps(center, radius, ShapeOf(m, i))) out.push_back(m.meta[i].collider);
+    return false;
+  });
+  std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) { return a->serial() < b->serial(); });
+  return static_cast<int>(out.size());
+}
+
+bool PhysicsWorld::CheckSphere(Vec3 center, float radius, int layerMask, QueryTriggerInteraction triggers) const {
+  if (!ValidSphere("Physics.CheckSphere", center, radius) || radius < 0) return false;
+  Impl& m = *impl_;
+  const bool withTriggers = HitsTriggers(settings_, triggers);
+  const uint32_t mask = static_cast<uint32_t>(layerMask);
+  const phys::Aabb area{center - Vec3(radius), center + Vec3(radius)};
+  bool found = false;
+  ForCandidates(m, area, [&](uint32_t i) {
+    if (!(mask & m.layerBit[i])) return false;
+    if (!withTriggers && (m.flags[i] & Impl::kTrigger)) return false;
+    if (!phys::Overlaps(area, m.box[i])) return false;
+    found = phys::SphereOverlaps(center, radius, ShapeOf(m, i));
+    return found;
+  });
+  return found;
+}
+
+bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, int layerMask, RaycastHit& hit,
+                           QueryTriggerInteraction triggers) const {
+  hit = RaycastHit{};
+  if (!Finite(origin) || !Finite(direction) || std::isnan(maxDistance)) {
+    Log::Error("Physics.Raycast: origin, direction or distance is not finite; nothing hit");
+    return false;
+  }
+  const float len = glm::length(direction);
+  if (len < 1e-12f || maxDistance < 0) return false;
+  const Vec3 d = direction / len;
+  Impl& m = *impl_;
+  const size_t n = m.meta.size();
+  const bool withTriggers = HitsTriggers(settings_, triggers);
+  const uint32_t mask = static_cast<uint32_t>(layerMask);
+
+  float best = maxDistance;
+  uint32_t bestSerial = 0;
+  int32_t bestIndex = -1;
+  Vec3 bestNormal{0, 0, 0};
+  const uint32_t stamp = NextStamp(m);
+  auto test = [&](uint32_t i) {
+    if (m.stamp[i] == stamp) return;
+    m.stamp[i] = stamp;
+    if (m.flags[i] & (Impl::kDead | Impl::kSkip)) return;
+    if (!(mask & m.layerBit[i])) return;
+    if (!withTriggers && (m.flags[i] & Impl::kTrigger)) return;
+    float t;
+    Vec3 normal;
+    if (!phys::Raycast(ShapeOf(m, i), origin, d, best, t, normal)) return;
+    const uint32_t serial = m.meta[i].serial;
+    if (bestIndex < 0 || t < best || (t == best && serial < bestSerial)) {
+      best = t;
+      bestSerial = serial;
+      bestIndex = static_cast<int32_t>(i);
+      bestNormal = normal;
+    }
+  };
+
+  if (!m.gridValid) {
+    for (uint32_t i = 0; i < n; ++i) test(i);
+  } else {
+    for (uint32_t i : m.large) test(i);
+    for (uint32_t i : m.escaped) test(i);
+    for (size_t i = m.gridCount; i < n; ++i) test(static_cast<uint32_t>(i));
+
+    // Walk the cells the ray crosses on the XZ plane, nearest first, and
+    // stop once the best hit lies before the next cell: anything nearer is
+    // filed under a cell already seen.
+    const phys::Aabb& wb = m.gridBounds;
+    float t0 = 0, t1 = best;
+    bool inside = wb.min.x <= wb.max.x;
+    for (int axis : {0, 2}) {
+      if (!inside) break;
+      if (std::abs(d[axis]) < 1e-12f) {
+        inside = origin[axis] >= wb.min[axis] && origin[axis] <= wb.max[axis];
+        continue;
+      }
+      float a = (wb.min[axis] - origin[axis]) / d[axis], b = (wb.max[axis] - origin[axis]) / d[axis];
+      if (a > b) std::swap(a, b);
+      t0 = std::max(t0, a);
+      t1 = std::min(t1, b);
+      inside = t0 <= t1;
+    }
+    if (inside) {
+      const float cell = m.grid.cellSize();
+      const float span = std::min(t1, 1e30f) - t0;
+      const float crossings = (std::abs(d.x) + std::abs(d.z)) * span / cell + 2;
+      if (crossings > static_cast<float>(n) + 64) {
+        for (uint32_t i = 0; i < n; ++i) test(i);
+      } else {
+        const Vec3 start = origin + d * t0;
+        int32_t cx = m.grid.CellOf(start.x), cz = m.grid.CellOf(start.z);
+        const int32_t stepX = d.x > 0 ? 1 : -1, stepZ = d.z > 0 ? 1 : -1;
+        const float inf = std::numeric_limits<float>::infinity();
+        auto firstCrossing = [&](int axis, int32_t c, int32_t step) {
+          if (std::abs(d[axis]) < 1e-12f) return inf;
+          const float boundary = static_cast<float>(step > 0 ? c + 1 : c) * cell;
+          return (boundary - origin[axis]) / d[axis];
+        };
+        float nextX = firstCrossing(0, cx, stepX), nextZ = firstCrossing(2, cz, stepZ);
+        const float deltaX = std::abs(d.x) < 1e-12f ? inf : cell / std::abs(d.x);
+        const float deltaZ = std::abs(d.z) < 1e-12f ? inf : cell / std::abs(d.z);
+        for (int guard = 0; guard < (1 << 20); ++guard) {
+          const uint32_t bucket = m.grid.Bucket(cx, cz);
+          for (const uint32_t* e = m.grid.begin(bucket); e != m.grid.end(bucket); ++e) test(*e);
+          const float exit = std::min(nextX, nextZ);
+          if (exit > t1 || exit > best) break;
+          if (nextX < nextZ) {
+            cx += stepX;
+            nextX += deltaX;
+          } else {
+            cz += stepZ;
+            nextZ += deltaZ;
+          }
+        }
+      }
+    }
+  }
+  if (bestIndex < 0) return false;
+  hit.point = origin + d * best;
+  hit.normal = bestNormal;
+  hit.distance = best;
+  hit.collider = m.meta[static_cast<uint32_t>(bestIndex)].collider;
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// The Physics helpers
+// ---------------------------------------------------------------------------
+
+namespace Physics {
+
+namespace {
+PhysicsWorld* WorldOrWarn(const char* what) {
+  PhysicsWorld* w = PhysicsWorld::Get();
+  static bool warned = false;
+  if (!w && !warned) {
+    warned = true;
+    Log::Warning(what, ": no PhysicsWorld exists for this engine; queries find nothing");
+  }
+  return w;
+}
+}  // namespace
+
+PhysicsWorld* World() { return PhysicsWorld::Get(); }
+
+Vec3 gravity() {
+  PhysicsWorld* w = World();
+  return w ? w->settings().gravity : PhysicsSettings{}.gravity;
+}
+
+void SetGravity(Vec3 g) {
+  if (PhysicsWorld* w = WorldOrWarn("Physics.SetGravity")) w->settings().gravity = g;
+}
+
+void IgnoreLayerCollision(int a, int b, bool ignore) {
+  if (PhysicsWorld* w = WorldOrWarn("Physics.IgnoreLayerCollision")) w->SetLayerCollision(a, b, !ignore);
+}
+
+bool GetIgnoreLayerCollision(int a, int b) {
+  PhysicsWorld* w = World();
+  return w ? !w->GetLayerCollision(a, b) : false;
+}
+
+int OverlapSphere(Vec3 center, float radius, int layerMask, std::vector<Collider*>& out,
+                  QueryTriggerInteraction triggers) {
+  out.clear();
+  PhysicsWorld* w = WorldOrWarn("Physics.OverlapSphere");
+  return w ? w->OverlapSphere(center, radius, layerMask, out, triggers) : 0;
+}
+
+std::vector<Collider*> OverlapSphere(Vec3 center, float radius, int layerMask, QueryTriggerInteraction triggers) {
+  std::vector<Collider*> out;
+  OverlapSphere(center, radius, layerMask, out, triggers);
+  return out;
+}
+
+bool CheckSphere(Vec3 center, float radius, int layerMask, QueryTriggerInteraction triggers) {
+  PhysicsWorld* w = WorldOrWarn("Physics.CheckSphere");
+  return w && w->CheckSphere(center, radius, layerMask, triggers);
+}
+
+bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, int layerMask, RaycastHit& hit,
+             QueryTriggerInteraction triggers) {
+  hit = RaycastHit{};
+  PhysicsWorld* w = WorldOrWarn("Physics.Raycast");
+  return w && w->Raycast(origin, direction, maxDistance, layerMask, hit, triggers);
+}
+
+bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, int layerMask,
+             QueryTriggerInteraction triggers) {
+  return Raycast(origin, direction, maxDistance, layerMask, hit, triggers);
+}
+
+bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
+  RaycastHit hit;
+  return Raycast(origin, direction, maxDistance, layerMask, hit, triggers);
+}
+
+}  // namespace Physics
+
+}  // namespace eng

@@ -1,0 +1,876 @@
+// The world: registration of colliders and bodies, the step, and the
+// delivery of contact callbacks.
+//
+// Sections:
+//   1. helpers
+//   2. construction and the layer matrix
+//   3. registration (colliders, bodies)
+//   4. the step: compact, integrate, sync, grid, pairs, solve, write back
+//   5. tracked pairs: merge, index, delivery, early ends
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/log.h"
+#include "engine/physics/world_impl.h"
+
+namespace eng {
+
+using phys::Aabb;
+using phys::WorldShape;
+using Impl = PhysicsWorld::Impl;
+
+// ---------------------------------------------------------------------------
+// 1. Helpers
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Grid bounds are grown by this much, so that the small pushes of the solve
+// keep a proxy inside the cells it was filed under.
+constexpr float kFatMargin = 0.1f;
+
+constexpr uint8_t kBodyKinematic = 1, kBodyRotated = 2, kBodyMoved = 4;
+
+bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+phys::LocalShape LocalOf(const Collider& c) {
+  phys::LocalShape s;
+  s.center = c.center;
+  switch (c.shape()) {
+    case ColliderShape::Sphere:
+      s.type = phys::kSphere;
+      s.radius = static_cast<const SphereCollider&>(c).radius;
+      break;
+    case ColliderShape::Box:
+      s.type = phys::kBox;
+      s.size = static_cast<const BoxCollider&>(c).size;
+      break;
+    case ColliderShape::Capsule: {
+      const auto& cap = static_cast<const CapsuleCollider&>(c);
+      s.type = phys::kCapsule;
+      s.radius = cap.radius;
+      s.height = cap.height;
+      s.direction = cap.direction;
+      break;
+    }
+  }
+  return s;
+}
+
+// Two shapes whose centres coincide need some direction to part along; a
+// golden-angle turn per pair keeps a pile spawned on one point from
+// leaving along a single axis, and depends on serials only.
+Vec3 FallbackNormal(uint32_t serialA, uint32_t serialB) {
+  uint32_t h = serialA * 0x9E3779B1u + serialB * 0x85EBCA77u;
+  float angle = static_cast<float>(h >> 8) * (6.2831853f / 16777216.0f);
+  return {std::cos(angle), 0, std::sin(angle)};
+}
+
+uint32_t NextGeneration(uint32_t g) { return g + 1 == 0 ? 1 : g + 1; }
+
+using Hook = void (Component::*)(Collider&);
+constexpr Hook kHooks[2][3] = {
+    {&Component::OnCollisionEnter, &Component::OnCollisionStay, &Component::OnCollisionExit},
+    {&Component::OnTriggerEnter, &Component::OnTriggerStay, &Component::OnTriggerExit},
+};
+
+// Least-significant-digit radix sort on the 64-bit keys, one byte per
+// pass; passes whose byte is the same for every key are skipped (serials
+// are small, so most are).
+void RadixSort(std::vector<Impl::SortItem>& a, std::vector<Impl::SortItem>& tmp) {
+  const size_t n = a.size();
+  if (n < 2) return;
+  if (n < 48) {
+    for (size_t i = 1; i < n; ++i) {
+      Impl::SortItem x = a[i];
+      size_t j = i;
+      for (; j > 0 && a[j - 1].key > x.key; --j) a[j] = a[j - 1];
+      a[j] = x;
+    }
+    return;
+  }
+  uint32_t counts[8][256];
+  std::memset(counts, 0, sizeof counts);
+  for (const Impl::SortItem& it : a)
+    for (int d = 0; d < 8; ++d) ++counts[d][(it.key >> (8 * d)) & 255];
+  tmp.resize(n);
+  Impl::SortItem* src = a.data();
+  Impl::SortItem* dst = tmp.data();
+  for (int d = 0; d < 8; ++d) {
+    if (counts[d][(src[0].key >> (8 * d)) & 255] == n) continue;
+    uint32_t offset[256];
+    uint32_t sum = 0;
+    for (int b = 0; b < 256; ++b) {
+      offset[b] = sum;
+      sum += counts[d][b];
+    }
+    for (size_t i = 0; i < n; ++i) dst[offset[(src[i].key >> (8 * d)) & 255]++] = src[i];
+    std::swap(src, dst);
+  }
+  if (src != a.data()) std::copy(src, src + n, a.data());
+}
+
+WorldShape ShapeAt(const Impl& m, uint32_t i, Vec3 c) {
+  WorldShape w;
+  w.c = c;
+  w.r = m.radius[i];
+  w.h = m.half[i];
+  w.type = m.type[i];
+  w.seg = m.seg[i];
+  w.axes = m.axes[i];
+  return w;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// 2. Construction and the layer matrix
+// ---------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld(Engine& engine, PhysicsSettings settings)
+    : engine_(engine), settings_(settings), impl_(std::make_unique<Impl>()) {
+  Impl& m = *impl_;
+  m.grid.SetCellSize(settings_.cellSize);
+  // Room for a full crowd scene, so that a run never grows these.
+  constexpr size_t kProxies = 8192, kPairs = 32768;
+  m.ForEachProxyArray([](auto& v) { v.reserve(kProxies); });
+  m.proxySlots.reserve(kProxies);
+  m.freeProxySlots.reserve(kProxies);
+  m.bodyMeta.reserve(kProxies);
+  m.bodySlots.reserve(kProxies);
+  m.freeBodySlots.reserve(kProxies);
+  m.large.reserve(64);
+  m.escaped.reserve(1024);
+  m.solid.reserve(kPairs);
+  m.trigger.reserve(4096);
+  m.touching.reserve(kPairs);
+  m.current.reserve(kPairs);
+  m.pairs.reserve(kPairs);
+  m.merged.reserve(kPairs);
+  m.sortA.reserve(kPairs);
+  m.sortB.reserve(kPairs);
+  m.pairIndex.reserve(2 * kPairs);
+  m.scratchColliders.reserve(64);
+
+  engine_.SetService<PhysicsWorld>(this);
+  hookId_ = engine_.AddHook(HookStage::FixedStep, [this] { Step(engine_.time().fixedDeltaTime); });
+  // Whatever is already active joins now: bodies first, so that colliders
+  // find them.
+  engine_.ForEachComponent<Rigidbody>([this](Rigidbody& rb) {
+    if (rb.isActiveAndEnabled()) Register(rb);
+  });
+  engine_.ForEachComponent<Collider>([this](Collider& c) {
+    if (c.isActiveAndEnabled()) Register(c);
+  });
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  engine_.RemoveHook(hookId_);
+  if (engine_.Service<PhysicsWorld>() == this) engine_.SetService<PhysicsWorld>(nullptr);
+  Impl& m = *impl_;
+  for (size_t i = 0; i < m.meta.size(); ++i) {
+    if (m.flags[i] & Impl::kDead) continue;
+    if (Rigidbody* rb = m.meta[i].rb) rb->attachedColliders_ = 0;
+    m.meta[i].collider->world_ = nullptr;
+  }
+  for (auto& b : m.bodyMeta)
+    if (!b.dead) b.rb->world_ = nullptr;
+}
+
+PhysicsWorld* PhysicsWorld::Get() { return Engine::Exists() ? Engine::Get().Service<PhysicsWorld>() : nullptr; }
+
+void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
+  if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount) {
+    Log::Error("PhysicsWorld::SetLayerCollision: layer ", a < 0 || a >= kLayerCount ? a : b,
+               " is outside 0..31; the matrix is unchanged");
+    return;
+  }
+  Impl& m = *impl_;
+  if (collide) {
+    m.matrix[a] |= 1u << b;
+    m.matrix[b] |= 1u << a;
+  } else {
+    m.matrix[a] &= ~(1u << b);
+    m.matrix[b] &= ~(1u << a);
+  }
+}
+
+bool PhysicsWorld::GetLayerCollision(int a, int b) const {
+  if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount) return false;
+  return (impl_->matrix[a] >> b) & 1u;
+}
+
+int PhysicsWorld::LayerCollisionMask(int layer) const {
+  if (layer < 0 || layer >= kLayerCount) return 0;
+  return static_cast<int>(impl_->matrix[layer]);
+}
+
+int PhysicsWorld::ColliderCount() const { return static_cast<int>(impl_->meta.size() - impl_->deadProxies); }
+int PhysicsWorld::BodyCount() const { return static_cast<int>(impl_->bodyMeta.size() - impl_->deadBodies); }
+
+// ---------------------------------------------------------------------------
+// 3. Registration
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Reads one proxy's collider and transform into its arrays. `bodyIndex` is
+// the scratch body it moves with during a step, or the anchor (and outside
+// a step, where only the world pose matters).
+void SyncProxy(Impl& m, uint32_t i, int32_t bodyIndex, bool inStep) {
+  const Collider& c = *m.meta[i].collider;
+  const GameObject& g = c.gameObject();
+  const Transform& tf = g.transform();
+  WorldShape w = phys::MakeWorldShape(LocalOf(c), tf.position(), tf.rotation(), tf.lossyScale());
+  uint8_t f = c.isTrigger ? Impl::kTrigger : 0;
+  if (inStep && bodyIndex != static_cast<int32_t>(m.anchor)) {
+    Vec3 off = w.c - m.pos0[bodyIndex];
+    if (m.bodyState[bodyIndex] & kBodyRotated) {
+      // The body turned this step (MoveRotation, spin): its colliders turn
+      // about its position with it.
+      Quat dq = m.rot[bodyIndex] * glm::inverse(m.rot0[bodyIndex]);
+      off = dq * off;
+      w.axes = glm::mat3_cast(dq) * w.axes;
+      w.seg = dq * w.seg;
+    }
+    w.c = m.posPre[bodyIndex] + off;
+    m.offset[i] = off;
+    if (m.invMass[bodyIndex] > 0) f |= Impl::kDynamic;
+  } else {
+    m.offset[i] = w.c;
+  }
+  int layer = g.layer() & (kLayerCount - 1);
+  m.layerBit[i] = 1u << layer;
+  m.layerMask[i] = m.matrix[layer];
+  m.body[i] = bodyIndex;
+  m.type[i] = w.type;
+  m.radius[i] = w.r;
+  m.half[i] = w.h;
+  m.seg[i] = w.seg;
+  m.axes[i] = w.axes;
+  m.center[i] = w.c;
+  m.friction[i] = c.material.dynamicFriction;
+  if (!Finite(w.c) || !std::isfinite(w.r) || !Finite(w.h) || !Finite(w.seg)) {
+    f |= Impl::kSkip;
+    if (!m.warnedNonFinite) {
+      m.warnedNonFinite = true;
+      Log::Error("PhysicsWorld: collider on '", g.name(), "' has a non-finite position or size; it is left out until fixed");
+    }
+    m.box[i] = m.fat[i] = Aabb{};
+  } else {
+    m.box[i] = phys::BoundsOf(w);
+    m.fat[i] = {m.box[i].min - Vec3(kFatMargin), m.box[i].max + Vec3(kFatMargin)};
+  }
+  m.flags[i] = f;
+}
+
+}  // namespace
+
+void PhysicsWorld::Register(Collider& c) {
+  if (c.world_) return;
+  Impl& m = *impl_;
+  uint32_t slot;
+  if (!m.freeProxySlots.empty()) {
+    slot = m.freeProxySlots.back();
+    m.freeProxySlots.pop_back();
+  } else {
+    slot = static_cast<uint32_t>(m.proxySlots.size());
+    m.proxySlots.push_back({});
+  }
+  uint32_t dense = static_cast<uint32_t>(m.meta.size());
+  m.ForEachProxyArray([](auto& v) { v.emplace_back(); });
+  m.proxySlots[slot].dense = dense;
+  Impl::ProxyMeta& pm = m.meta[dense];
+  pm.collider = &c;
+  pm.rb = c.gameObject().GetComponentInParent<Rigidbody>();
+  pm.slot = slot;
+  pm.serial = c.serial_;
+  if (pm.rb) ++pm.rb->attachedColliders_;
+  c.world_ = this;
+  c.proxySlot_ = slot;
+  c.proxyGeneration_ = m.proxySlots[slot].generation;
+  // The pose at enabling, so that queries before the next step find it
+  // where it was put (a pooled tile moved, then activated).
+  SyncProxy(m, dense, -1, false);
+}
+
+void PhysicsWorld::Unregister(Collider& c, bool deliverExits) {
+  if (c.world_ != this) return;
+  Impl& m = *impl_;
+  const uint32_t slot = c.proxySlot_, generation = c.proxyGeneration_;
+  Impl::Slot& s = m.proxySlots[slot];
+  assert(s.generation == generation && "collider handle out of step with its slot");
+  const uint32_t dense = s.dense;
+  m.flags[dense] |= Impl::kDead;
+  Impl::ProxyMeta& pm = m.meta[dense];
+  if (pm.rb && pm.rb->attachedColliders_ > 0) --pm.rb->attachedColliders_;
+  pm.collider = nullptr;
+  pm.rb = nullptr;
+  ++m.deadProxies;
+  s.generation = NextGeneration(s.generation);
+  m.freeProxySlots.push_back(slot);
+  c.world_ = nullptr;
+  // Gone from queries first, then its contacts end (callbacks may query).
+  EndContacts(slot, generation, deliverExits);
+}
+
+void PhysicsWorld::Register(Rigidbody& rb) {
+  if (rb.world_) return;
+  Impl& m = *impl_;
+  uint32_t slot;
+  if (!m.freeBodySlots.empty()) {
+    slot = m.freeBodySlots.back();
+    m.freeBodySlots.pop_back();
+  } else {
+    slot = static_cast<uint32_t>(m.bodySlots.size());
+    m.bodySlots.push_back({});
+  }
+  m.bodySlots[slot].dense = static_cast<uint32_t>(m.bodyMeta.size());
+  m.bodyMeta.push_back({&rb, slot, false});
+  rb.world_ = this;
+  rb.bodySlot_ = slot;
+  rb.bodyGeneration_ = m.bodySlots[slot].generation;
+  // Colliders below that joined before this body (or that a nearer body
+  // claimed before) now move with it.
+  m.scratchColliders.clear();
+  rb.gameObject().GetComponentsInChildren<Collider>(m.scratchColliders, false);
+  for (Collider* c : m.scratchColliders) {
+    if (c->world_ != this) continue;
+    Impl::ProxyMeta& pm = m.meta[m.proxySlots[c->proxySlot_].dense];
+    Rigidbody* nearest = c->gameObject().GetComponentInParent<Rigidbody>();
+    if (pm.rb == nearest) continue;
+    if (pm.rb && pm.rb->attachedColliders_ > 0) --pm.rb->attachedColliders_;
+    pm.rb = nearest;
+    if (nearest) ++nearest->attachedColliders_;
+  }
+}
+
+void PhysicsWorld::Unregister(Rigidbody& rb) {
+  if (rb.world_ != this) return;
+  Impl& m = *impl_;
+  Impl::Slot& s = m.bodySlots[rb.bodySlot_];
+  Impl::BodyMeta& bm = m.bodyMeta[s.dense];
+  bm.dead = true;
+  bm.rb = nullptr;
+  ++m.deadBodies;
+  s.generation = NextGeneration(s.generation);
+  m.freeBodySlots.push_back(rb.bodySlot_);
+  rb.world_ = nullptr;
+  // Forces and moves queued while active do not survive a deactivation.
+  rb.pendingAcceleration_ = rb.pendingVelocityChange_ = Vec3(0);
+  rb.hasMovePosition_ = rb.hasMoveRotation_ = false;
+}
+
+void PhysicsWorld::ForgetBody(Rigidbody& rb) {
+  // Only reached when a body is destroyed while colliders outside its own
+  // subtree (moved away from it) still point at it.
+  Impl& m = *impl_;
+  for (auto& pm : m.meta)
+    if (pm.rb == &rb) pm.rb = nullptr;
+  GameObject* object = &rb.gameObject();
+  for (auto& r : m.pairs)
+    for (auto*& o : r.rbObject)
+      if (o == object) o = nullptr;
+  rb.attachedColliders_ = 0;
+}
+
+// ---------------------------------------------------------------------------
+// 4. The step
+// ---------------------------------------------------------------------------
+
+void PhysicsWorld::Step(float dt) {
+  Impl& m = *impl_;
+  if (m.stepping || m.deliveryDepth > 0) {
+    Log::Error("PhysicsWorld::Step: called from inside a physics step or callback; ignored");
+    return;
+  }
+  if (!(dt > 0) || !std::isfinite(dt)) return;
+  m.stepping = true;
+  m.grid.SetCellSize(settings_.cellSize);
+
+  // --- 1. compact what left since the last step (order kept) ---
+  if (m.deadProxies) {
+    size_t w = 0;
+    const size_t n = m.meta.size();
+    for (size_t i = 0; i < n; ++i) {
+      if (m.flags[i] & Impl::kDead) continue;
+      if (w != i) m.ForEachProxyArray([&](auto& v) { v[w] = v[i]; });
+      m.proxySlots[m.meta[w].slot].dense = static_cast<uint32_t>(w);
+      ++w;
+    }
+    m.ForEachProxyArray([&](auto& v) { v.resize(w); });
+    m.deadProxies = 0;
+  }
+  if (m.deadBodies) {
+    size_t w = 0;
+    for (size_t i = 0; i < m.bodyMeta.size(); ++i) {
+      if (m.bodyMeta[i].dead) continue;
+      m.bodyMeta[w] = m.bodyMeta[i];
+      m.bodySlots[m.bodyMeta[w].slot].dense = static_cast<uint32_t>(w);
+      ++w;
+    }
+    m.bodyMeta.resize(w);
+    m.deadBodies = 0;
+  }
+
+  // --- 2. bodies: read poses, apply moves, integrate ---
+  const size_t nb = m.bodyMeta.size();
+  m.pos0.resize(nb + 1);
+  m.pos.resize(nb + 1);
+  m.posPre.resize(nb + 1);
+  m.vel.resize(nb + 1);
+  m.rot0.resize(nb + 1);
+  m.rot.resize(nb + 1);
+  m.invMass.resize(nb + 1);
+  m.lock.resize(nb + 1);
+  m.bodyState.resize(nb + 1);
+  m.anchor = nb;
+  for (size_t b = 0; b < nb; ++b) {
+    Rigidbody& rb = *m.bodyMeta[b].rb;
+    const Transform& tf = rb.transform();
+    Vec3 p = tf.position();
+    Quat q = tf.rotation();
+    m.pos0[b] = p;
+    m.rot0[b] = q;
+    uint8_t state = 0;
+    if (rb.hasMovePosition_) {
+      p = rb.movePosition_;
+      rb.hasMovePosition_ = false;
+      state |= kBodyMoved;
+    }
+    if (rb.hasMoveRotation_) {
+      q = glm::normalize(rb.moveRotation_);
+      rb.hasMoveRotation_ = false;
+      state |= kBodyRotated;
+    }
+    const RigidbodyConstraints cons = rb.constraints;
+    Vec3 lock{HasFlag(cons, RigidbodyConstraints::FreezePositionX) ? 0.0f : 1.0f,
+              HasFlag(cons, RigidbodyConstraints::FreezePositionY) ? 0.0f : 1.0f,
+              HasFlag(cons, RigidbodyConstraints::FreezePositionZ) ? 0.0f : 1.0f};
+    Vec3 v{0, 0, 0};
+    if (rb.isKinematic) {
+      state |= kBodyKinematic;
+      m.invMass[b] = 0;
+    } else {
+      v = rb.velocity + rb.pendingVelocityChange_ + rb.pendingAcceleration_ * dt;
+      if (rb.useGravity) v += settings_.gravity * dt;
+      v *= std::clamp(1.0f - rb.drag * dt, 0.0f, 1.0f);
+      v *= lock;
+      p += v * dt;
+      if (!rb.freezeRotation) {
+        Vec3 spinLock{HasFlag(cons, RigidbodyConstraints::FreezeRotationX) ? 0.0f : 1.0f,
+                      HasFlag(cons, RigidbodyConstraints::FreezeRotationY) ? 0.0f : 1.0f,
+                      HasFlag(cons, RigidbodyConstraints::FreezeRotationZ) ? 0.0f : 1.0f};
+        Vec3 w = rb.angularVelocity * spinLock * std::clamp(1.0f - rb.angularDrag * dt, 0.0f, 1.0f);
+        rb.angularVelocity = w;
+        float speed = glm::length(w);
+        if (speed > 1e-9f) {
+          q = glm::normalize(glm::angleAxis(speed * dt, w / speed) * q);
+          state |= kBodyRotated;
+        }
+      }
+      m.invMass[b] = 1.0f / std::max(rb.mass, 1e-6f);
+    }
+    rb.pendingAcceleration_ = rb.pendingVelocityChange_ = Vec3(0);
+    if (!Finite(p)) p = m.pos0[b];  // a wild force must not poison the crowd
+    m.pos[b] = m.posPre[b] = p;
+    m.vel[b] = Finite(v) ? v : Vec3(0);
+    m.rot[b] = q;
+    m.lock[b] = lock;
+    m.bodyState[b] = state;
+  }
+  m.pos0[nb] = m.pos[nb] = m.posPre[nb] = m.vel[nb] = Vec3(0);
+  m.rot0[nb] = m.rot[nb] = Quat(1, 0, 0, 0);
+  m.invMass[nb] = 0;
+  m.lock[nb] = Vec3(0);
+  m.bodyState[nb] = 0;
+
+  // --- 3. proxies: read colliders and transforms (statics may have moved) ---
+  const size_t n = m.meta.size();
+  for (size_t i = 0; i < n; ++i) {
+    int32_t b = static_cast<int32_t>(nb);
+    if (Rigidbody* rb = m.meta[i].rb; rb && rb->world_ == this) b = static_cast<int32_t>(m.bodySlots[rb->bodySlot_].dense);
+    SyncProxy(m, static_cast<uint32_t>(i), b, true);
+  }
+
+  // --- 4. grid ---
+  BuildGrid();
+
+  // --- 5. candidate pairs ---
+  FindPairs();
+
+  // --- 6. solve, 7. write back ---
+  Solve(dt);
+  WriteBack();
+
+  // --- 8. contacts to report ---
+  CollectTracked();
+  MergeTracked();
+
+  stats_.colliders = static_cast<int>(n);
+  stats_.bodies = static_cast<int>(nb);
+  stats_.gridEntries = static_cast<int>(m.grid.entryCount());
+  stats_.candidatePairs = static_cast<int>(m.solid.size() + m.trigger.size());
+  stats_.trackedPairs = static_cast<int>(m.current.size());
+  stats_.callbacks = 0;
+  ++stats_.steps;
+
+  DeliverTracked();
+  m.stepping = false;
+}
+
+void PhysicsWorld::BuildGrid() {
+  Impl& m = *impl_;
+  const size_t n = m.meta.size();
+  m.large.clear();
+  m.escaped.clear();
+  size_t total = 0;
+  Aabb bounds{Vec3(std::numeric_limits<float>::max()), Vec3(-std::numeric_limits<float>::max())};
+  for (size_t i = 0; i < n; ++i) {
+    if (m.flags[i] & Impl::kSkip) continue;
+    m.range[i] = m.grid.RangeOf(m.fat[i]);
+    int64_t cells = m.range[i].Count();
+    if (cells > phys::Grid::kMaxCellsPerProxy) {
+      m.flags[i] |= Impl::kLarge;
+      m.large.push_back(static_cast<uint32_t>(i));
+      continue;
+    }
+    total += static_cast<size_t>(cells);
+    bounds.min = glm::min(bounds.min, m.fat[i].min);
+    bounds.max = glm::max(bounds.max, m.fat[i].max);
+  }
+  m.grid.Reset(total);
+  for (size_t i = 0; i < n; ++i) {
+    if (m.flags[i] & (Impl::kSkip | Impl::kLarge)) continue;
+    const phys::CellRange r = m.range[i];
+    for (int32_t x = r.x0; x <= r.x1; ++x)
+      for (int32_t z = r.z0; z <= r.z1; ++z) m.grid.Count(m.grid.Bucket(x, z));
+  }
+  m.grid.Prepare();
+  for (size_t i = 0; i < n; ++i) {
+    if (m.flags[i] & (Impl::kSkip | Impl::kLarge)) continue;
+    const phys::CellRange r = m.range[i];
+    for (int32_t x = r.x0; x <= r.x1; ++x)
+      for (int32_t z = r.z0; z <= r.z1; ++z) m.grid.Fill(m.grid.Bucket(x, z), static_cast<uint32_t>(i));
+  }
+  m.gridBounds = bounds;
+  m.gridCount = n;
+  m.gridValid = true;
+}
+
+void PhysicsWorld::FindPairs() {
+  Impl& m = *impl_;
+  const size_t n = m.meta.size();
+  m.solid.clear();
+  m.trigger.clear();
+  const phys::Grid& grid = m.grid;
+  // The rules of a pair, cheapest first: layers, same body (which also
+  // drops static-static), then trigger or solid.
+  auto consider = [&m](uint32_t p, uint32_t q) {
+    if (!(m.layerMask[p] & m.layerBit[q])) return;
+    if (m.body[p] == m.body[q]) return;
+    const uint8_t f = m.flags[p] | m.flags[q];
+    if (f & Impl::kTrigger)
+      m.trigger.push_back({p, q});
+    else if (f & Impl::kDynamic)
+      m.solid.push_back({p, q});
+  };
+  for (uint32_t p = 0; p < n; ++p) {
+    if (m.flags[p] & (Impl::kSkip | Impl::kLarge)) continue;
+    const phys::CellRange r = m.range[p];
+    const Aabb fp = m.fat[p];
+    for (int32_t x = r.x0; x <= r.x1; ++x) {
+      for (int32_t z = r.z0; z <= r.z1; ++z) {
+        const uint32_t bucket = grid.Bucket(x, z);
+        const uint32_t* first = grid.begin(bucket);
+        // Entries are in ascending order: walk down to the ones above p.
+        for (const uint32_t* e = grid.end(bucket); e != first;) {
+          const uint32_t q = *--e;
+          if (q <= p) break;
+          const Aabb& fq = m.fat[q];
+          if (!phys::Overlaps(fp, fq)) continue;
+          // Report the pair in one shared cell only: the one holding the
+          // low corner of the overlap.
+          if (grid.CellOf(std::max(fp.min.x, fq.min.x)) != x || grid.CellOf(std::max(fp.min.z, fq.min.z)) != z)
+            continue;
+          consider(p, q);
+        }
+      }
+    }
+  }
+  for (uint32_t l : m.large) {
+    for (uint32_t q = 0; q < n; ++q) {
+      if (q == l || (m.flags[q] & Impl::kSkip)) continue;
+      if ((m.flags[q] & Impl::kLarge) && q < l) continue;  // that pair was reported from q
+      if (!phys::Overlaps(m.fat[l], m.fat[q])) continue;
+      consider(std::min(l, q), std::max(l, q));
+    }
+  }
+}
+
+void PhysicsWorld::Solve(float dt) {
+  Impl& m = *impl_;
+  const size_t nc = m.solid.size();
+  m.touching.assign(nc, 0);
+  const float maxCorrection = std::max(0.0f, settings_.maxDepenetrationVelocity) * dt;
+  const float touchSlop = settings_.contactOffset;
+  const int passes = std::max(1, settings_.solverIterations);
+  for (int pass = 0; pass < passes; ++pass) {
+    for (size_t k = 0; k < nc; ++k) {
+      const uint32_t p = m.solid[k].a, q = m.solid[k].b;
+      const int32_t bp = m.body[p], bq = m.body[q];
+      const Vec3 ca = m.pos[bp] + m.offset[p];
+      const Vec3 cb = m.pos[bq] + m.offset[q];
+      Vec3 normal;
+      float depth;
+      if (m.type[p] == phys::kSphere && m.type[q] == phys::kSphere) {
+        const Vec3 d = cb - ca;
+        const float d2 = glm::dot(d, d);
+        const float sum = m.radius[p] + m.radius[q];
+        if (d2 >= (sum + touchSlop) * (sum + touchSlop)) continue;  // apart: the common case
+        if (d2 > 1e-12f) {
+          const float dist = std::sqrt(d2);
+          normal = d / dist;
+          depth = sum - dist;
+        } else {
+          normal = FallbackNormal(m.meta[p].serial, m.meta[q].serial);
+          depth = sum;
+        }
+      } else {
+        phys::Collide(ShapeAt(m, p, ca), ShapeAt(m, q, cb), FallbackNormal(m.meta[p].serial, m.meta[q].serial), normal,
+                      depth);
+      }
+      const float wa = m.invMass[bp], wb = m.invMass[bq];
+      const float w = wa + wb;
+      if (w <= 0) continue;
+      if (pass == 0 && depth > -touchSlop) {
+        m.touching[k] = 1;
+        // Remove the approaching part of the relative velocity, and as much
+        // sliding as the friction of the pair allows for that impulse.
+        const Vec3 rel = m.vel[bq] - m.vel[bp];
+        const float vn = glm::dot(rel, normal);
+        if (vn < 0) {
+          const float j = -vn / w;
+          Vec3 change = normal * j;
+          const Vec3 tangent = rel - normal * vn;
+          const float vt = glm::length(tangent);
+          if (vt > 1e-6f) {
+            const float mu = 0.5f * (m.friction[p] + m.friction[q]);
+            const float jt = std::min(vt / w, std::max(0.0f, mu) * j);
+            change += tangent * (jt / vt);
+          }
+          m.vel[bp] -= change * wa * m.lock[bp];
+          m.vel[bq] += change * wb * m.lock[bq];
+        }
+      }
+      if (depth <= 0) continue;
+      const float correction = std::min(depth, maxCorrection) / w;
+      m.pos[bp] -= normal * (correction * wa) * m.lock[bp];
+      m.pos[bq] += normal * (correction * wb) * m.lock[bq];
+    }
+  }
+}
+
+void PhysicsWorld::WriteBack() {
+  Impl& m = *impl_;
+  const size_t nb = m.bodyMeta.size();
+  for (size_t b = 0; b < nb; ++b) {
+    Rigidbody& rb = *m.bodyMeta[b].rb;
+    Transform& tf = rb.transform();
+    const uint8_t state = m.bodyState[b];
+    if (state & kBodyRotated) tf.SetRotation(m.rot[b]);
+    if (state & kBodyKinematic) {
+      if (state & kBodyMoved) tf.SetPosition(m.pos[b]);
+      continue;
+    }
+    if (m.pos[b] != m.pos0[b]) tf.SetPosition(m.pos[b]);
+    rb.velocity = m.vel[b];
+  }
+  // Proxies follow their bodies; one pushed out of the bounds it was filed
+  // under is listed, so that queries before the next build still find it.
+  const size_t n = m.meta.size();
+  for (size_t i = 0; i < n; ++i) {
+    const int32_t b = m.body[i];
+    if (static_cast<size_t>(b) == nb || (m.flags[i] & Impl::kSkip)) continue;
+    const Vec3 d = m.pos[b] - m.posPre[b];
+    if (d.x == 0 && d.y == 0 && d.z == 0) continue;
+    m.center[i] += d;
+    m.box[i].min += d;
+    m.box[i].max += d;
+    if (!(m.flags[i] & Impl::kLarge) && !phys::Contains(m.fat[i], m.box[i])) m.escaped.push_back(static_cast<uint32_t>(i));
+  }
+}
+
+// ---------------------------------------------------------------------------
+// 5. Tracked pairs
+// ---------------------------------------------------------------------------
+
+void PhysicsWorld::CollectTracked() {
+  Impl& m = *impl_;
+  m.current.clear();
+  auto add = [&m](uint32_t p, uint32_t q, uint8_t kind) {
+    if (m.meta[q].serial < m.meta[p].serial) std::swap(p, q);
+    Impl::PairRecord r;
+    r.key = (uint64_t(m.meta[p].serial) << 33) | (uint64_t(m.meta[q].serial) << 1) | kind;
+    const uint32_t side[2] = {p, q};
+    for (int s = 0; s < 2; ++s) {
+      const Impl::ProxyMeta& pm = m.meta[side[s]];
+      r.c[s] = pm.collider;
+      r.slot[s] = pm.slot;
+      r.generation[s] = m.proxySlots[pm.slot].generation;
+      GameObject* own = &pm.collider->gameObject();
+      r.rbObject[s] = pm.rb && &pm.rb->gameObject() != own ? &pm.rb->gameObject() : nullptr;
+    }
+    r.kind = kind;
+    m.current.push_back(r);
+  };
+  for (const Impl::Candidate& c : m.trigger) {
+    Vec3 n;
+    float depth;
+    const uint32_t p = c.a, q = c.b;
+    if (m.type[p] == phys::kSphere && m.type[q] == phys::kSphere) {
+      const Vec3 d = m.center[q] - m.center[p];
+      const float sum = m.radius[p] + m.radius[q];
+      if (glm::dot(d, d) > sum * sum) continue;
+    } else {
+      phys::Collide(ShapeAt(m, p, m.center[p]), ShapeAt(m, q, m.center[q]), Vec3(1, 0, 0), n, depth);
+      if (depth < 0) continue;
+    }
+    add(p, q, Impl::kTriggerKind);
+  }
+  if (settings_.collisionEvents)
+    for (size_t k = 0; k < m.solid.size(); ++k)
+      if (m.touching[k]) add(m.solid[k].a, m.solid[k].b, Impl::kCollision);
+}
+
+void PhysicsWorld::MergeTracked() {
+  Impl& m = *impl_;
+  const size_t nc = m.current.size();
+  m.sortA.resize(nc);
+  for (size_t j = 0; j < nc; ++j) m.sortA[j] = {m.current[j].key, static_cast<uint32_t>(j)};
+  RadixSort(m.sortA, m.sortB);
+
+  // Last step's union against this step's pairs, both in key order: a key
+  // in both stays, one only found now enters, one only known before exits.
+  // Records that ended last step (exits, early ends) are dropped here.
+  m.merged.clear();
+  size_t i = 0, j = 0;
+  const size_t np = m.pairs.size();
+  while (i < np || j < nc) {
+    if (i < np && (m.pairs[i].killed || m.pairs[i].state == Impl::kExit)) {
+      ++i;
+      continue;
+    }
+    if (j == nc || (i < np && m.pairs[i].key < m.sortA[j].key)) {
+      Impl::PairRecord r = m.pairs[i++];
+      r.state = Impl::kExit;
+      m.merged.push_back(r);
+    } else if (i == np || m.sortA[j].key < m.pairs[i].key) {
+      Impl::PairRecord r = m.current[m.sortA[j++].index];
+      r.state = Impl::kEnter;
+      r.entered = 0;
+      r.killed = false;
+      m.merged.push_back(r);
+    } else {
+      Impl::PairRecord r = m.current[m.sortA[j++].index];
+      r.state = Impl::kStay;
+      r.entered = m.pairs[i++].entered;
+      r.killed = false;
+      m.merged.push_back(r);
+    }
+  }
+  m.pairs.swap(m.merged);
+
+  // Index of the records by proxy slot, so that a collider leaving the
+  // world finds its own contacts without a scan.
+  const size_t slots = m.proxySlots.size();
+  m.pairStart.assign(slots + 1, 0);
+  for (const Impl::PairRecord& r : m.pairs) {
+    ++m.pairStart[r.slot[0] + 1];
+    ++m.pairStart[r.slot[1] + 1];
+  }
+  for (size_t s = 1; s <= slots; ++s) m.pairStart[s] += m.pairStart[s - 1];
+  m.pairCursor.assign(m.pairStart.begin(), m.pairStart.end() - 1);
+  m.pairIndex.resize(m.pairs.size() * 2);
+  for (size_t k = 0; k < m.pairs.size(); ++k) {
+    m.pairIndex[m.pairCursor[m.pairs[k].slot[0]]++] = static_cast<uint32_t>(k);
+    m.pairIndex[m.pairCursor[m.pairs[k].slot[1]]++] = static_cast<uint32_t>(k);
+  }
+}
+
+void PhysicsWorld::DeliverTracked() {
+  Impl& m = *impl_;
+  // Careful: callbacks may end records (a side deactivated) and add
+  // colliders; `pairs` itself is never resized until the next step, so the
+  // walk goes by index and re-reads the record after every delivery.
+  for (size_t i = 0; i < m.pairs.size(); ++i) {
+    const uint8_t state = m.pairs[i].state;
+    for (int s = 0; s < 2; ++s) {
+      const uint8_t bit = static_cast<uint8_t>(1u << s);
+      Impl::PairRecord& r = m.pairs[i];
+      if (state == Impl::kEnter) {
+        if (r.killed) break;
+        r.entered |= bit;
+        Deliver(i, s, Impl::kEnter, true);
+      } else if (state == Impl::kStay) {
+        if (r.killed) break;
+        if (r.entered & bit) Deliver(i, s, Impl::kStay, true);
+      } else if (r.entered & bit) {
+        r.entered &= static_cast<uint8_t>(~bit);
+        Deliver(i, s, Impl::kExit, false);
+      }
+    }
+  }
+}
+
+void PhysicsWorld::Deliver(size_t record, int side, uint8_t event, bool guarded) {
+  Impl& m = *impl_;
+  const Impl::PairRecord r = m.pairs[record];
+  Collider& self = *r.c[side];
+  Collider& other = *r.c[1 - side];
+  const Hook hook = kHooks[r.kind][event];
+  ++m.deliveryDepth;
+  ++stats_.callbacks;
+  // Every component of the object, re-checking after each call: a callback
+  // may deactivate the object, end this contact or add components.
+  auto deliverTo = [&](GameObject& g) {
+    for (size_t k = 0; k < g.components().size(); ++k) {
+      if (!g.activeInHierarchy()) return;
+      if (guarded && m.pairs[record].killed) return;
+      (g.components()[k].get()->*hook)(other);
+    }
+  };
+  deliverTo(self.gameObject());
+  if (r.rbObject[side]) deliverTo(*r.rbObject[side]);
+  --m.deliveryDepth;
+}
+
+void PhysicsWorld::EndContacts(uint32_t slot, uint32_t generation, bool deliverExits) {
+  Impl& m = *impl_;
+  if (static_cast<size_t>(slot) + 1 >= m.pairStart.size()) return;
+  // The index is not rebuilt until the next step, so walking it while
+  // exits run (and end more contacts) is safe.
+  const uint32_t first = m.pairStart[slot], last = m.pairStart[slot + 1];
+  for (uint32_t k = first; k < last; ++k) {
+    const uint32_t i = m.pairIndex[k];
+    Impl::PairRecord& r = m.pairs[i];
+    const bool mine = (r.slot[0] == slot && r.generation[0] == generation) ||
+                      (r.slot[1] == slot && r.generation[1] == generation);
+    if (!mine || r.killed) continue;
+    r.killed = true;
+    if (!deliverExits) {
+      r.entered = 0;
+      continue;
+    }
+    for (int s = 0; s < 2; ++s) {
+      const uint8_t bit = static_cast<uint8_t>(1u << s);
+      if (!(m.pairs[i].entered & bit)) continue;
+      m.pairs[i].entered &= static_cast<uint8_t>(~bit);
+      Deliver(i, s, Impl::kExit, false);
+    }
+  }
+}
+
+}  // namespace eng

@@ -1,0 +1,150 @@
+// Private to engine/physics: the data of a PhysicsWorld.
+//
+// Proxies (one per registered collider) live in parallel arrays indexed by
+// a dense index in registration order. A collider holds a slot handle with
+// a generation; the slot table maps it to the dense index, so a stale handle
+// (a collider that left and came back) is told apart from the current one.
+// Leaving only marks the dense entry dead; the next step compacts the
+// arrays (keeping order), which keeps queries between steps valid.
+//
+// Bodies work the same way; their per-step data (positions being solved,
+// velocities, inverse masses) lives in scratch arrays with one extra entry
+// at the end: the immovable anchor that every static collider hangs from,
+// which keeps the solver's loops free of "has a body?" branches.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/physics/geometry.h"
+#include "engine/physics/grid.h"
+#include "engine/physics/physics.h"
+
+namespace eng {
+
+struct PhysicsWorld::Impl {
+  // --- proxy flags ---
+  static constexpr uint8_t kDead = 1;      // left the world; compacted at the next step
+  static constexpr uint8_t kTrigger = 2;
+  static constexpr uint8_t kDynamic = 4;   // attached to a dynamic body this step
+  static constexpr uint8_t kSkip = 8;      // non-finite pose: sits this step out
+  static constexpr uint8_t kLarge = 16;    // too big for the grid table
+
+  struct Slot {
+    uint32_t generation = 1;
+    uint32_t dense = 0;
+  };
+
+  struct ProxyMeta {
+    Collider* collider = nullptr;
+    Rigidbody* rb = nullptr;  // attached body (on the object or an ancestor), registered or not
+    uint32_t slot = 0;
+    uint32_t serial = 0;
+  };
+
+  // --- proxies (dense) ---
+  std::vector<ProxyMeta> meta;
+  std::vector<uint8_t> flags;
+  std::vector<uint32_t> layerBit;   // 1 << layer
+  std::vector<uint32_t> layerMask;  // layers this proxy meets
+  std::vector<int32_t> body;        // scratch body index this step (anchor for statics)
+  std::vector<uint8_t> type;
+  std::vector<Vec3> offset;         // centre minus its body's position
+  std::vector<float> radius;
+  std::vector<Vec3> half;           // box half extents
+  std::vector<Vec3> seg;            // capsule half segment
+  std::vector<glm::mat3> axes;      // box and capsule axes
+  std::vector<Vec3> center;         // world centre after the last step (or at registration)
+  std::vector<phys::Aabb> box;      // tight bounds of `center`
+  std::vector<phys::Aabb> fat;      // bounds the grid was built with
+  std::vector<float> friction;
+  std::vector<phys::CellRange> range;
+  std::vector<uint32_t> stamp;      // query de-duplication
+  std::vector<Slot> proxySlots;
+  std::vector<uint32_t> freeProxySlots;
+  size_t deadProxies = 0;
+
+  template <class F>
+  void ForEachProxyArray(F&& f) {
+    f(meta), f(flags), f(layerBit), f(layerMask), f(body), f(type), f(offset), f(radius), f(half), f(seg), f(axes),
+        f(center), f(box), f(fat), f(friction), f(range), f(stamp);
+  }
+
+  // --- bodies (dense) ---
+  struct BodyMeta {
+    Rigidbody* rb = nullptr;
+    uint32_t slot = 0;
+    bool dead = false;
+  };
+  std::vector<BodyMeta> bodyMeta;
+  std::vector<Slot> bodySlots;
+  std::vector<uint32_t> freeBodySlots;
+  size_t deadBodies = 0;
+
+  // --- per-step body scratch (bodyMeta.size() + 1 entries; the last is the anchor) ---
+  std::vector<Vec3> pos0;     // read from the transform
+  std::vector<Vec3> pos;      // being solved
+  std::vector<Vec3> posPre;   // after integration, before the solve
+  std::vector<Vec3> vel;
+  std::vector<Quat> rot0, rot;
+  std::vector<float> invMass;
+  std::vector<Vec3> lock;     // 1 on free axes, 0 on frozen ones
+  std::vector<uint8_t> bodyState;  // bit 0 kinematic, bit 1 rotated, bit 2 moved by MovePosition
+  size_t anchor = 0;
+
+  // --- broadphase ---
+  phys::Grid grid;
+  std::vector<uint32_t> large;    // proxies kept out of the table
+  std::vector<uint32_t> escaped;  // proxies the solve pushed out of their grid bounds
+  size_t gridCount = 0;           // proxies at the last build; later ones are fresh
+  bool gridValid = false;
+  phys::Aabb gridBounds;          // union of the table's entries
+
+  // --- contacts of the step ---
+  struct Candidate {
+    uint32_t a, b;
+  };
+  std::vector<Candidate> solid;
+  std::vector<Candidate> trigger;
+  std::vector<uint8_t> touching;  // per solid candidate, from the first solver pass
+
+  // --- tracked pairs (enter / stay / exit) ---
+  enum : uint8_t { kCollision = 0, kTriggerKind = 1 };
+  enum : uint8_t { kEnter = 0, kStay = 1, kExit = 2 };
+  struct PairRecord {
+    uint64_t key = 0;  // lower serial, higher serial, kind
+    Collider* c[2] = {nullptr, nullptr};
+    GameObject* rbObject[2] = {nullptr, nullptr};  // body's object when it is not the collider's
+    uint32_t slot[2] = {0, 0};
+    uint32_t generation[2] = {0, 0};
+    uint8_t kind = 0;
+    uint8_t state = 0;
+    uint8_t entered = 0;  // bit per side: enter delivered, exit not yet
+    bool killed = false;  // ended early (a side left the world)
+  };
+  std::vector<PairRecord> current;  // found this step, unsorted
+  std::vector<PairRecord> pairs;    // sorted union of this step: enters, stays, exits
+  std::vector<PairRecord> merged;   // scratch for the merge
+  struct SortItem {
+    uint64_t key;
+    uint32_t index;
+  };
+  std::vector<SortItem> sortA, sortB;
+  std::vector<uint32_t> pairStart;  // per proxy slot: range in pairIndex
+  std::vector<uint32_t> pairIndex;
+  std::vector<uint32_t> pairCursor;
+
+  // --- settings and state ---
+  uint32_t matrix[kLayerCount];
+  bool stepping = false;
+  int deliveryDepth = 0;  // callbacks running (Step refuses to nest inside them)
+  uint32_t queryStamp = 0;
+  bool warnedNonFinite = false;
+  std::vector<Collider*> scratchColliders;
+
+  Impl() {
+    for (uint32_t& row : matrix) row = ~0u;
+  }
+};
+
+}  // namespace eng
