@@ -1,0 +1,29 @@
+// Time from a fresh engine to the first simulated frame of chapter 1,
+// headless: what a player waits for before the scene is on screen.
+#include <benchmark/benchmark.h>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/platform/player_prefs.h"
+#include "engine/platform/preferences.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/widgets.h"
+#include "game/content/ChapterScene.h"
+
+static void BM_StartupToFirstFrame(benchmark::State& state) {
+  eng::Log::SetMinLevel(eng::LogLevel::Error);
+  for (auto _ : state) {
+    eng::Engine engine(eng::Engine::Config{.seed = 1, .simulatedClock = true});
+    eng::Preferences prefs;
+    prefs.OpenInMemory();
+    eng::PreferencesAutosave autosave(engine, prefs);
+    eng::UiSystem ui(engine);
+    eng::Renderer renderer(engine);
+    game::RegisterChapterScenes(engine);
+    engine.LoadScene(1);
+    engine.Frame(1 / 60.0f);  // builds the scene
+    engine.Frame(1 / 60.0f);  // its first frame
+    benchmark::DoNotOptimize(engine.ObjectCount());
+  }
+}
+BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond);
