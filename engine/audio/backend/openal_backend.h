@@ -1,0 +1,28 @@
+// The OpenAL backend (OpenAL Soft on the desktop, Emscripten's OpenAL on
+// the web): the system's mix streams into one OpenAL source through a short
+// queue of buffers, refilled each frame with what the device has played.
+//
+// One streaming source rather than one OpenAL source per voice: the voice
+// limits, volumes and one-shot timing stay ours and behave exactly as on
+// the null backend, and a queue of buffers is the part of OpenAL that
+// Emscripten's WebAudio version does well.
+#pragma once
+
+#include <memory>
+
+#include "engine/audio/audio.h"
+
+namespace eng {
+
+struct OpenAlConfig {
+  int sampleRate = 44100;
+  int bufferFrames = 512;  // frames per queued buffer (11.6 ms at 44.1 kHz)
+  int buffers = 6;         // queue length: latency, and slack for a slow frame
+};
+
+// The default device. When there is none, or it will not open, logs one
+// line ("audio: no sound device, running silent") and returns the null
+// backend, so the game runs the same either way.
+std::unique_ptr<AudioBackend> MakeOpenAlBackend(const OpenAlConfig& config = {});
+
+}  // namespace eng
