@@ -1,13 +1,30 @@
 #include "game/player/CameraControl.h"
 
+#include "engine/render/camera.h"
+#include "game/player/HealthBar.h"
+#include "game/player/Player.h"
 #include "game/run/GameManager.h"
 
 namespace game {
 
-void CameraControl::StartGame() { StartCoroutine(Glide()); }
+void CameraControl::Awake() { follow_ = gameObject().GetComponent<eng::CameraFollow>(); }
 
-eng::Routine CameraControl::Glide() {
-  co_await eng::Wait::Realtime(glideDuration);
+void CameraControl::OnEnable() {
+  if (!follow_) follow_ = gameObject().GetComponent<eng::CameraFollow>();
+  if (follow_) follow_->ClearFollow();
+  transform().SetPosition(startPosition);
+  transform().SetRotation(eng::Identity());
+}
+
+void CameraControl::StartGame() {
+  eng::Tweens::Move(transform(), endPosition, moveDuration).SetUpdate(true).OnComplete([this] { GlideDone(); });
+  eng::Tweens::Rotate(transform(), eng::Euler(endRotation), rotateDuration).SetUpdate(true);
+}
+
+void CameraControl::GlideDone() {
+  Player* player = Player::instance;
+  if (follow_ && player) follow_->Follow(&player->transform());
+  if (player && player->healthBar) player->healthBar->gameObject().SetActive(true);
   // Only the camera that is active in the scene asks for the start.
   if (gameObject().activeInHierarchy() && GameManager::instance) GameManager::instance->_setGameState(GameState::Start);
 }

@@ -1,15 +1,244 @@
 #include "game/player/Player.h"
 
+#include <cmath>
+
+#include "engine/anim/animator.h"
+#include "engine/physics/physics.h"
+#include "game/enemies/EnemyProperties.h"
+#include "game/enemies/FloatDamageText.h"
+#include "game/enemies/ObjectPooler.h"
+#include "game/player/HealthBar.h"
+#include "game/player/Move.h"
+#include "game/player/Vibration.h"
+#include "game/run/DataManager.h"
+#include "game/run/GameManager.h"
+#include "game/ui/UIManager.h"
+#include "game/ui/UpgradePanel.h"
+
+#if __has_include("game/player/ExpBar.h")
+#include "game/player/ExpBar.h"
+#define HF_HAVE_EXP_BAR 1
+#endif
+
 namespace game {
+
+namespace {
+constexpr int kIsRunning = eng::Animator::StringToHash("IsRunning");
+
+// The experience bar and the upgrade panel's start-up are being written
+// beside this file; until they land these forward to nothing.
+void SetExpBarMax([[maybe_unused]] ExpBar* bar, [[maybe_unused]] float value) {
+#ifdef HF_HAVE_EXP_BAR
+  if (bar) bar->_setMaxExp(value);
+#endif
+}
+void SetExpBarValue([[maybe_unused]] ExpBar* bar, [[maybe_unused]] float value) {
+#ifdef HF_HAVE_EXP_BAR
+  if (bar) bar->_setExp(value);
+#endif
+}
+template <class Panel = UpgradePanel>
+void StartUpgradeUI() {
+  if constexpr (requires { Panel::StartUI(); }) {
+    Panel::StartUI();
+  } else if constexpr (requires(Panel& p) { p.StartUI(); }) {
+    if (Panel::instance) Panel::instance->StartUI();
+  }
+}
+}  // namespace
+
+// --- lifecycle ---------------------------------------------------------------
 
 void Player::Awake() {
   instance = this;
+  crowd_.reserve(64);
   ResetProperties();
+}
+
+void Player::Start() {
+  coin = DataManager::LoadCoin();
+  ticket = DataManager::LoadTicket();
+  StartUpgradeUI();
 }
 
 void Player::OnDestroy() {
   if (instance == this) instance = nullptr;
 }
+
+void Player::Update() {
+  // Regeneration: a tick that finds nothing to heal still restarts the timer.
+  if (healCooldownTimer <= 0) {
+    _heal();
+    healCooldownTimer = healCooldown;
+  } else {
+    healCooldownTimer -= eng::Time::deltaTime();
+  }
+}
+
+// --- damage ------------------------------------------------------------------
+
+void Player::_takeDamage(float damage) {
+  if (blockDamage) return;
+  curHp -= (1 - def / 100) * damage;
+  if (healthBar) healthBar->_setHealth(curHp);
+  if (curHp <= 0) {
+    idleWhenLevelUp();
+    // While the offer is open further damage lowers curHp but asks for nothing.
+    if (!canRevive && GameManager::instance) {
+      if (reviveCnt != 0) {
+        GameManager::instance->_setGameState(GameState::Lose);
+      } else {
+        GameManager::instance->_setGameState(GameState::Revive);
+        canRevive = true;
+        reviveCnt += 1;
+      }
+    }
+  }
+  Vibration::Vibrate(20);
+}
+
+void Player::_takeDamageTriggerStay(eng::Collider& other) {
+  if (blockDamage) return;
+  auto* enemy = other.gameObject().GetComponentInParent<EnemyProperties>();
+  if (!enemy) return;
+  _takeDamage(eng::Time::deltaTime() * enemy->damage);
+}
+
+void Player::TakeDamageByOverlap(float damage) {
+  if (blockDamage) return;
+  _takeDamage(eng::Time::deltaTime() * damage);
+}
+
+// --- experience --------------------------------------------------------------
+
+void Player::_addExp(int32_t Exp) {
+  exp += Exp;
+  // Strictly above: reaching the threshold exactly is not yet a level. One
+  // call raises one level at most; a surplus waits for the next gem.
+  if (exp > maxExpInLevel) {
+    if (levelUpEffect) levelUpEffect->SetActive(true);
+    exp -= maxExpInLevel;
+    level += 1;
+    setExpByLevel(level);
+    SetExpBarMax(expBar, static_cast<float>(maxExpInLevel));
+    GameManager* gm = GameManager::instance;
+    if (gm) {
+      gm->_setGameState(GameState::LevelUp);
+      Invoke<Player, &Player::idleWhenLevelUp>(gm->levelUpTime);
+    }
+  }
+  SetExpBarValue(expBar, static_cast<float>(exp));
+}
+
+void Player::setExpByLevel(int32_t newLevel) {
+  // Levels 2 to 7 have fixed thresholds; later ones add a step to the
+  // previous one, so this runs once for every level, in order.
+  static constexpr int32_t kFixed[] = {5, 5, 10, 18, 30, 42, 45, 60};  // by level 0..7
+  if (newLevel <= 7) {
+    maxExpInLevel = kFixed[newLevel < 0 ? 0 : newLevel];
+  } else if (newLevel <= 11) {
+    maxExpInLevel += 10;
+  } else if (newLevel <= 26) {
+    maxExpInLevel += 20;
+  } else if (newLevel <= 36) {
+    maxExpInLevel += 50;
+  } else if (newLevel <= 50) {
+    maxExpInLevel += 75;
+  } else if (newLevel <= 65) {
+    maxExpInLevel += 100;
+  }
+  // From level 66 on the threshold stays where level 65 left it.
+}
+
+void Player::idleWhenLevelUp() {
+  if (Move::instance && Move::instance->anim) Move::instance->anim->SetBool(kIsRunning, false);
+}
+
+// --- heals -------------------------------------------------------------------
+
+void Player::ShowHeal(float amount) {
+  if (!ObjectPooler::instance) return;
+  eng::GameObject* popup = ObjectPooler::instance->SpawnFromPool(
+      "DamagePopUp", transform().position() + eng::Vec3(0, 2, 0.5f), eng::Euler(90, 0, 0));
+  if (!popup) return;
+  if (auto* text = popup->GetComponent<FloatDamageText>()) text->SetHealth(static_cast<int32_t>(amount));
+}
+
+void Player::_heal() {
+  if (!(hp > curHp && heal > 0)) return;
+  curHp = std::min(hp, curHp + hp * heal / 100);
+  ShowHeal(heal * hp / 100);
+  if (healthBar) healthBar->_setHealth(curHp);
+}
+
+void Player::_getHeart() {
+  float amount = 0.25f * hp;
+  curHp += amount;
+  ShowHeal(amount);
+  if (curHp >= hp) curHp = hp;
+  if (healthBar) healthBar->_setHealth(curHp);
+}
+
+void Player::AddHp(float hpScale) {
+  float amount = hp * hpScale / 100;
+  curHp += amount;
+  ShowHeal(amount);
+  if (curHp > hp) curHp = hp;
+  if (healthBar) healthBar->_setHealth(curHp);
+}
+
+void Player::_setHp() {
+  hp += 0.1f * baseHp;
+  curHp += 0.1f * baseHp;
+  SetHpUI();
+}
+
+float Player::_getExpRadius() const { return expRadius ? expRadius->radius : 0; }
+
+void Player::_setExpRadius(float radius) {
+  if (expRadius) expRadius->radius = radius;
+}
+
+void Player::SetHpUI() {
+  if (!healthBar) return;
+  healthBar->_setMaxHealth(hp);
+  healthBar->_setHealth(curHp);
+}
+
+// --- revive ------------------------------------------------------------------
+
+void Player::Revive() {
+  blockDamage = true;
+  if (reviveShield) reviveShield->SetActive(true);
+  Invoke<Player, &Player::ResetBlockDamage>(kReviveShieldSeconds);
+}
+
+void Player::ResetBlockDamage() {
+  blockDamage = false;
+  if (reviveShield) reviveShield->SetActive(false);
+}
+
+bool Player::IsEnemyCanEnter() {
+  int count = eng::Physics::OverlapSphere(transform().position(), static_cast<float>(enemyRangeToEnter), enemyLayer,
+                                          crowd_);
+  return count <= kMaxEnemiesInRange;
+}
+
+// --- currencies --------------------------------------------------------------
+
+void Player::GainCoin(int32_t coinGain) {
+  coin += static_cast<int32_t>(coinRate * static_cast<float>(coinGain));
+  if (UIManager::instance) UIManager::instance->SetCoinText(coin);
+  DataManager::SaveCoin(coin);
+}
+
+void Player::GainTicket(int32_t ticketGain) {
+  ticket += ticketGain;
+  if (UIManager::instance) UIManager::instance->SetTicketText(ticket, ticketGain != -1);
+  DataManager::SaveTicket(ticket);
+}
+
+// --- restart -----------------------------------------------------------------
 
 void Player::ResetPlayer() {
   ResetProperties();
@@ -17,18 +246,27 @@ void Player::ResetPlayer() {
 }
 
 void Player::ResetProperties() {
+  def = 0;
+  heal = 0;
+  healCooldownTimer = 0;
   hp = curHp = baseHp;
   level = 1;
   exp = 0;
+  SetExpBarMax(expBar, 5);
+  SetExpBarValue(expBar, 0);
   maxExpInLevel = 5;
   SetHpUI();
+  // Shown again when the start glide ends.
+  if (healthBar) healthBar->gameObject().SetActive(false);
+  canRevive = false;
+  reviveCnt = 0;
+  if (expDetector) expDetector->SetLocalScale({1, 1, 1});
 }
 
 void Player::ResetPosition() {
   eng::Vec3 p = transform().position();
   transform().SetPosition({0, p.y, 0});
+  if (body) body->SetRotation(eng::Euler(0, 180, 0));
 }
-
-void Player::SetHpUI() {}
 
 }  // namespace game
