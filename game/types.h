@@ -54,6 +54,8 @@ inline constexpr int kEnemy = 10;
 inline constexpr int kProjectile = 11;
 inline constexpr int kPickup = 12;
 inline constexpr int kBoss = 13;
+// Chest pickups only: the hero's chest arrow searches this layer alone.
+inline constexpr int kChest = 14;
 inline constexpr uint32_t Mask(int layer) { return 1u << layer; }
 }  // namespace Layers
 
