@@ -6,6 +6,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/physics/physics.h"
 #include "engine/platform/player_prefs.h"
 #include "engine/platform/preferences.h"
 #include "engine/ui/widgets.h"
@@ -38,6 +39,7 @@ class SceneFixture {
 
   eng::Engine engine;
   eng::UiSystem ui{engine};
+  eng::PhysicsWorld physics{engine};
   eng::Preferences prefs;
   std::unique_ptr<eng::PreferencesAutosave> autosave;
   game::ChapterScene scene;
