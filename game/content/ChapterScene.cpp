@@ -2,7 +2,6 @@
 
 #include "engine/core/strings.h"
 #include "engine/ui/widgets.h"
-#include "game/content/EnemyContent.h"
 #include "game/content/HeroContent.h"
 #include "game/content/WorldContent.h"
 #include "game/enemies/EnemySpawner.h"
@@ -152,22 +151,19 @@ ChapterScene BuildChapterScene(eng::Engine& engine, const ChapterSceneOptions& o
   auto& pooler = managers.AddComponent<ObjectPooler>();
   pooler.pool = &poolRoot;
   scene.pooler = &pooler;
+  managers.AddComponent<EnemySpawner>();
   managers.AddComponent<SkillManager>();
   managers.AddComponent<GroundSpawner>();
+  auto& chapter = managers.AddComponent<ChapterManager>();
   eng::GameObject& boss = engine.CreateObject("Boss");
   boss.SetActive(false);
+  chapter.Boss = &boss;
 
   // --- subsystem content (each builder lives in its own file of content/) ---
   // Pools listed on the pooler before `managers` activates are built at once.
   // [hero and camera details] [ground] [enemies, gems, pickups, chapter script] [skills]
   BuildHero(engine, {.player = &playerObject, .camera = &cameraObject, .canvas = &canvas, .joystick = &joystick});
   BuildWorld(engine, {.managers = &managers, .player = &playerObject, .chapter = options.chapter});
-  ChapterManager& chapter = *BuildEnemyContent(engine, {.chapter = options.chapter,
-                                                        .pooler = &pooler,
-                                                        .managers = &managers,
-                                                        .player = &playerObject,
-                                                        .boss = &boss})
-                                  .chapter;
 
   auto& gm = managers.AddComponent<GameManager>();
   gm.curChapter = options.chapter;
