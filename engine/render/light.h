@@ -10,11 +10,11 @@
 namespace eng {
 
 struct LightSettings {
-  Vec3 direction{-0.35f, -1.0f, 0.45f};  // the way the light travels
+  Vec3 direction{0.45f, -0.8f, 0.4f};  // the way the light travels
   Vec3 color{1.0f, 0.97f, 0.92f};
-  float intensity = 0.85f;
-  Vec3 ambientSky{0.52f, 0.56f, 0.64f};     // lights faces that look up
-  Vec3 ambientGround{0.36f, 0.33f, 0.30f};  // lights faces that look down
+  float intensity = 0.95f;
+  Vec3 ambientSky{0.44f, 0.48f, 0.56f};     // lights faces that look up
+  Vec3 ambientGround{0.26f, 0.24f, 0.22f};  // lights faces that look down
   // Distance fog toward the camera's background colour; end <= start: none.
   float fogStart = 26;
   float fogEnd = 60;

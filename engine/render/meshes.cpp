@@ -28,6 +28,8 @@ void Lathe(MeshData& m, const std::vector<ProfilePoint>& profile, int segments =
   }
   int stride = segments + 1;
   for (size_t i = 0; i + 1 < profile.size(); ++i) {
+    // Two rings at one place only change the normal (a hard edge): no faces between them.
+    if (profile[i].r == profile[i + 1].r && profile[i].y == profile[i + 1].y) continue;
     for (int j = 0; j < segments; ++j) {
       auto at = [&](size_t ring, int k) { return static_cast<uint16_t>(base + ring * static_cast<size_t>(stride) + static_cast<size_t>(k)); };
       uint16_t a = at(i, j), b = at(i, j + 1), c = at(i + 1, j), d = at(i + 1, j + 1);

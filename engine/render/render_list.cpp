@@ -127,7 +127,9 @@ void RenderList::Build(Engine& engine, Vec2 framebuffer, const SpriteAtlas& spri
   // --- 7. commands in draw order ---
   if (camera_) {
     AddMeshCommand(Shape::Plane, opaque_[static_cast<size_t>(Shape::Plane)], false);
-    AddQuadCommand(shadows_, globals_.viewProjection, globals_.cameraViewport, true);
+    // Straight after the ground and before anything stands on it, so the
+    // blobs need no depth test (and cannot fight the ground's depth).
+    AddQuadCommand(shadows_, globals_.viewProjection, globals_.cameraViewport, false);
     for (size_t s = 0; s < opaque_.size(); ++s)
       if (static_cast<Shape>(s) != Shape::Plane) AddMeshCommand(static_cast<Shape>(s), opaque_[s], false);
     for (size_t s = 0; s < transparent_.size(); ++s) AddMeshCommand(static_cast<Shape>(s), transparent_[s], true);
@@ -240,9 +242,9 @@ void RenderList::CollectMeshes(Engine& engine, double now) {
     if (r->castShadow && r->shape != Shape::Plane) {
       // The blob sits under the mesh on the ground and fades as it rises.
       float footprint = 0.5f * std::max(std::abs(scale.x * r->meshScale.x), std::abs(scale.z * r->meshScale.z)) *
-                        r->shadowScale * 1.15f;
+                        r->shadowScale * 1.5f;
       float lift = std::max(0.0f, center.y - footprint);
-      float alpha = 0.34f * Clamp01(1 - lift / 6);
+      float alpha = 0.55f * Clamp01(1 - lift / 6);
       bool shadowInside = true;
       Vec3 s{center.x, kShadowHeight, center.z};
       for (const Vec4& p : frustum_)
@@ -250,7 +252,7 @@ void RenderList::CollectMeshes(Engine& engine, double now) {
       if (alpha > 0.01f && shadowInside) {
         float f = footprint;
         shadows_.push_back(Disc({s.x - f, s.y, s.z - f}, {s.x + f, s.y, s.z - f}, {s.x - f, s.y, s.z + f},
-                                {s.x + f, s.y, s.z + f}, {0.05f, 0.06f, 0.1f, alpha}, 0.05f));
+                                {s.x + f, s.y, s.z + f}, {0.04f, 0.05f, 0.08f, alpha}, 0.45f));
       }
     }
     if (!inside) {
