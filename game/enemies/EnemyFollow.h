@@ -1,7 +1,14 @@
-// An ordinary enemy's chase of the hero. The hero's bubble, the vortices
-// and the air blast shove enemies through AddForceToBody.
+// An ordinary enemy's chase of the hero.
+//
+// No step of its own: the wave spawner calls EnemyMove() once per physics
+// step for every active enemy, from one loop. Each step the enemy turns
+// about the vertical axis toward the hero, moves straight at it, hides its
+// body while far (beyond 20 units) and is put back on the spawn ring when it
+// strays beyond 30 units or falls below -5. Contacts change the chase: the
+// hero's bubble stops it, a continuous quake slows it, a black hole holds it.
 #pragma once
 
+#include "engine/anim/animator.h"
 #include "engine/core/engine.h"
 #include "engine/physics/physics.h"
 
@@ -9,12 +16,53 @@ namespace game {
 
 class EnemyFollow : public eng::Component {
  public:
+  // Fields in the game's declaration order.
+  eng::GameObject* player = nullptr;  // the hero, from the run controller on the first frame
+  eng::Animator* anim = nullptr;      // bool "IsRunning"
   eng::Rigidbody* rb = nullptr;
+  float speed = kSpeed;               // units per second
+  float rotateSpeed = 5;              // turning rate factor
+  bool isFollow = true;               // moving toward the hero
+  eng::Vec3 direction{0, 0, 0};       // enemy -> hero, refreshed while turning
+  eng::GameObject* enemyBody = nullptr;  // the visible body, hidden while far
+  float sqrDistanceToPlayer = 0;      // measured at the start of the last step
+  eng::Collider* enemyCollider = nullptr;  // a trigger while held by a black hole
+  bool isRotate = true;
+  bool canRotateAroundBlackHole = true;
 
-  // Adds `force` to the enemy's body with the default force mode.
-  void AddForceToBody(eng::Vec3 force) {
-    if (rb) rb->AddForce(force);
-  }
+  static constexpr float kSpeed = 1.5f;
+  static constexpr float kQuakeSpeed = 1.2f;
+  static constexpr float kQuakeAnimSpeed = 0.6f;
+  static constexpr float kHideSqrDistance = 400;      // 20 units
+  static constexpr float kRelocateSqrDistance = 900;  // 30 units
+  static constexpr float kFallHeight = -5;
+  static constexpr int kIsRunning = eng::Animator::StringToHash("IsRunning");
+
+  void OnEnable() override;
+  void Start() override;
+  void OnDisable() override;
+  void OnTriggerEnter(eng::Collider& other) override;
+  void OnTriggerExit(eng::Collider& other) override;
+
+  // One physics step of the chase (called by the spawner's loop).
+  void EnemyMove();
+  // Turns toward the hero about the vertical axis and refreshes `direction`.
+  void FollowTarget();
+  // Distance management: hide the far, relocate the stray.
+  void Teleport();
+  // Puts the enemy on the ring around the hero without any check.
+  void TelePortNoCheck();
+  void RotateByBlackHole(eng::Transform* blackHoleCenter, eng::Vec3 position);
+  void ResetRotateByBlackHole();
+  void AddForceToBody(eng::Vec3 force);
+  // Zero velocity, identity rotation.
+  void RestoreQuaternion();
+  void EnterPlayerRadius();
+
+ private:
+  bool NeedsRelocation() const;
+  void Relocate();
+  void SetBodyVisible(bool visible);
 };
 
 }  // namespace game

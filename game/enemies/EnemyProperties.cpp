@@ -1,16 +1,155 @@
 #include "game/enemies/EnemyProperties.h"
 
+#include <algorithm>
+
+#include "engine/physics/physics.h"
+#include "game/enemies/EnemyHitRules.h"
+#include "game/enemies/EnemySpawner.h"
+#include "game/enemies/FloatDamageText.h"
+#include "game/enemies/ObjectPooler.h"
+#include "game/player/HealthBar.h"
+#include "game/player/Player.h"
 #include "game/run/GameManager.h"
 
 namespace game {
 
+// --- start of life -----------------------------------------------------------------
+
+void EnemyProperties::Awake() {
+  if (isBoss || isMiniBoss) {
+    timer = 0;
+    damageTaken = 0;
+    curHp = hp;
+    ShowHealth();
+  }
+}
+
+void EnemyProperties::OnEnable() {
+  timer = 0;
+  curHp = hp;
+  resetPopUpTimer = resetPopUpTime;
+  damageTaken = 0;
+  if (isBoss || isMiniBoss) ShowHealth();
+}
+
+void EnemyProperties::ShowHealth() {
+  if (!healthBar) return;
+  healthBar->_setMaxHealth(hp);
+  healthBar->_setHealth(curHp);
+}
+
+// --- damage ------------------------------------------------------------------------
+
+void EnemyProperties::_takeDamage(int32_t Damage) {
+  curHp -= static_cast<float>(Damage);
+  damageTaken += Damage;
+  eng::Vec3 position = transform().position();
+  eng::GameObject* popup =
+      ObjectPooler::instance ? ObjectPooler::instance->SpawnFromPool("DamagePopUp", position, eng::Euler(90, 0, 0))
+                             : nullptr;
+  bool boss = isBoss || isMiniBoss;
+  if (boss && healthBar) healthBar->_setHealth(curHp);
+  if (popup) {
+    popup->transform().Translate(boss ? eng::Vec3(0, bossHeight, -1) : eng::Vec3(0, 2, -0.5f));
+    // Every hit shows the running total of the window, not the hit alone.
+    if (auto* text = popup->GetComponent<FloatDamageText>()) text->_setDamagePopUp(damageTaken);
+  }
+  if (resetPopUpTimer > 0) resetPopUpTimer = resetPopUpTime;  // each hit extends the window
+  if (curHp <= 0) DestroyEnemy();
+}
+
+void EnemyProperties::TakeDamageStay(int32_t tickDamage) { Linger(tickDamage); }
+
+bool EnemyProperties::Linger(int32_t tickDamage) {
+  if (timer <= 0) {
+    timer = timeGetDamage;
+    _takeDamage(tickDamage);
+    return true;
+  }
+  timer -= eng::Time::deltaTime();
+  return false;
+}
+
+void EnemyProperties::OnTriggerEnter(eng::Collider& other) {
+  const HitRule* rule = EnemyHitRules::FindHit(other.gameObject());
+  if (!rule) return;
+  eng::Vec3 from = other.transform().position();
+  eng::Quat turned = other.transform().rotation();
+  _takeDamage(rule->damage ? *rule->damage : 0);
+  if (!rule->effect.empty()) SpawnEffect(rule->effect, eng::Identity());
+  if (!rule->turnedEffect.empty()) SpawnEffect(rule->turnedEffect, turned);
+  if (rule->push != 0) pushByBullet(from, rule->push);
+}
+
+void EnemyProperties::OnTriggerStay(eng::Collider& other) {
+  const LingerRule* rule = EnemyHitRules::FindLinger(other.gameObject());
+  if (!rule) return;
+  if (Linger(rule->damage ? *rule->damage : 0) && !rule->effect.empty()) SpawnEffect(rule->effect, eng::Identity());
+}
+
+void EnemyProperties::SpawnEffect(std::string_view tag, eng::Quat rotation) {
+  if (ObjectPooler::instance) ObjectPooler::instance->SpawnFromPool(tag, transform().position(), rotation);
+}
+
+void EnemyProperties::pushByBullet(eng::Vec3 bulletPos, float scale) {
+  if (isBoss) return;
+  eng::Vec3 p = transform().position();
+  eng::Vec3 d{p.x - bulletPos.x, 0, p.z - bulletPos.z};
+  float length = eng::Magnitude(d);
+  if (length > 1e-5f) transform().SetPosition(p + d / length * scale);
+}
+
+// --- death and drops ---------------------------------------------------------------
+
 void EnemyProperties::DestroyEnemy() {
   if (isBoss) {
     if (GameManager::instance) GameManager::instance->_setGameState(GameState::Win);
-    gameObject().SetActive(false);
-    return;
+  } else if (!isMiniBoss) {
+    // Back under the pool's parent: this also frees an enemy a black hole holds.
+    if (ObjectPooler::instance && ObjectPooler::instance->pool)
+      transform().SetParent(&ObjectPooler::instance->pool->transform());
+    eng::Vec3 p = transform().position();
+    if (ObjectPooler::instance)
+      ObjectPooler::instance->SpawnFromPool("BloodExplosion", p + eng::Vec3(0, 0.5f, 0), eng::Identity());
+    if (EnemySpawner* spawner = EnemySpawner::instance) {
+      ++spawner->enemyDestroyed;
+      RandomExp({p.x, 0, p.z});
+      auto& list = spawner->enemies;
+      if (auto it = std::find(list.begin(), list.end(), &gameObject()); it != list.end()) list.erase(it);
+    } else {
+      RandomExp({p.x, 0, p.z});
+    }
+    // The soul harvester's target list lets go of the enemy here once that
+    // skill keeps one.
   }
   gameObject().SetActive(false);
+}
+
+void EnemyProperties::RandomExp(eng::Vec3 spawnPosition) {
+  RandomExp(Player::instance ? Player::instance->level : 1, spawnPosition);
+}
+
+void EnemyProperties::RandomExp(int32_t level, eng::Vec3 spawnPosition) {
+  if (!ObjectPooler::instance) return;
+  // A coin with a chance of 0.025 in 99 (the draw is over 0..99).
+  if (eng::Random::Range(0.0f, 99.0f) <= kCoinChance)
+    ObjectPooler::instance->SpawnFromPool("Coin", spawnPosition + eng::Vec3(0, 1, 0), eng::Identity());
+  int32_t a = eng::Random::Range(0, 100);
+  ObjectPooler::instance->SpawnFromPool(GemTag(GemGradeFor(level, a)), spawnPosition, eng::Identity());
+}
+
+int EnemyProperties::GemGradeFor(int32_t level, int32_t a) {
+  if (level <= 10) return a <= 94 ? 1 : 2;
+  if (level <= 20) return a <= 59 ? 1 : a <= 94 ? 2 : 3;
+  if (level <= 30) return a <= 29 ? 1 : a <= 84 ? 2 : 3;
+  if (level <= 40) return a <= 29 ? 2 : a <= 89 ? 3 : 4;
+  if (level <= 50) return a <= 59 ? 3 : 4;
+  return a <= 24 ? 3 : 4;
+}
+
+std::string_view EnemyProperties::GemTag(int grade) {
+  static constexpr std::string_view kTags[] = {"Exp1", "Exp2", "Exp3", "Exp4"};
+  return kTags[std::clamp(grade, 1, 4) - 1];
 }
 
 }  // namespace game

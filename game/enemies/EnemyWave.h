@@ -1,15 +1,18 @@
-// One kind of wave enemy (a plain record).
+// One enemy kind of the chapter's waves (a plain record). The record at
+// index i of EnemySpawner::waves spawns from the pool "Enemy" + (i + 1).
 #pragma once
 
-#include <cstdint>
-
-#include "engine/core/engine.h"
+#include <string>
 
 namespace game {
 
 struct EnemyWave {
-  eng::Template enemy;
-  int32_t size = 1;  // pool size
+  float cooldown = 0;    // kept with the record; the spawner does not read it
+  float timer = 0;       // likewise; written by setTimer
+  std::string enemyTag;  // pool tag of this kind's enemies
+  bool canSpawn = false;  // attempts for this kind spawn only while true
+
+  void setTimer(float time) { timer = time; }
 };
 
 }  // namespace game
