@@ -3,6 +3,7 @@
 #include "engine/core/strings.h"
 #include "engine/ui/widgets.h"
 #include "game/content/HeroContent.h"
+#include "game/content/HudContent.h"
 #include "game/content/WorldContent.h"
 #include "game/enemies/EnemySpawner.h"
 #include "game/enemies/ObjectPooler.h"
@@ -162,6 +163,7 @@ ChapterScene BuildChapterScene(eng::Engine& engine, const ChapterSceneOptions& o
   // --- subsystem content (each builder lives in its own file of content/) ---
   // Pools listed on the pooler before `managers` activates are built at once.
   // [hero and camera details] [ground] [enemies, gems, pickups, chapter script] [skills]
+  BuildHudContent(engine, scene);
   BuildHero(engine, {.player = &playerObject, .camera = &cameraObject, .canvas = &canvas, .joystick = &joystick});
   BuildWorld(engine, {.managers = &managers, .player = &playerObject, .chapter = options.chapter});
 

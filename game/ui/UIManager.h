@@ -1,18 +1,91 @@
-// The play screen's labels and menu overlay.
+// The screen-wide pieces of a chapter scene: the coin and ticket labels,
+// the menu's sliding panels and buttons, the settings list with the sound
+// and vibration switches, the pause panel's closing animation, the
+// no-internet message, the wait overlay shown while a rewarded ad is on its
+// way, and the menu's watched-ad reward.
+//
+// Every offer that pays for a watched ad goes through RequestRewardedAd:
+// no network -> the no-internet message and nothing else; otherwise the
+// wait overlay, the ad, and on its answer the overlay goes first and the
+// offer's own callback decides (it grants only on Finished).
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "engine/core/engine.h"
+#include "engine/ui/widgets.h"
+#include "game/types.h"
 
 namespace game {
+
+class CoinRender;
+class TicketRender;
 
 class UIManager : public eng::Component {
  public:
   static inline UIManager* instance = nullptr;
-  void Awake() override { instance = this; }
-  void OnDestroy() override {
-    if (instance == this) instance = nullptr;
-  }
-  void Restart() {}
+
+  // Scene values and references.
+  std::vector<CoinRender*> coinRenders;
+  std::vector<TicketRender*> ticketRenders;
+  eng::RectTransform* upgradePanel = nullptr;
+  eng::RectTransform* offerBtn = nullptr;
+  eng::RectTransform* shopBtn = nullptr;
+  eng::RectTransform* pausePanel = nullptr;
+  eng::GameObject* settingBtn = nullptr;
+  eng::GameObject* settingList = nullptr;
+  // Child 0 is the "on" picture, child 1 the "off" one; one is active.
+  eng::GameObject* soundBtn = nullptr;
+  eng::GameObject* vibrateBtn = nullptr;
+  // Two virtual cameras; exactly one is active.
+  std::array<eng::GameObject*, 2> viewCams{};
+  float duration = 0.45f;  // real seconds of each menu slide
+  eng::GameObject* noInternetText = nullptr;
+  float noInternetSeconds = 2.0f;  // real seconds the message stays
+  eng::Text* levelText = nullptr;
+  eng::GameObject* warningText = nullptr;
+  eng::GameObject* loadingNoInternetImg = nullptr;
+
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+  void SetCoinText(int32_t coin);
+  // isGain false marks a spend on every ticket label.
+  void SetTicketText(int32_t ticket, bool isGain);
+
+  // Menu slides, on real time, when the run starts.
+  void HideUpradePanel();
+  void HideLeftBtn();
+  void HideRightBtn();
+  // The menu back for a new run.
+  void Restart();
+  // Shrinks the pause panel away on real time, then deactivates it.
+  void HidePausePanel();
+
+  void settingBtnClick();
+  void SoundClick();
+  void VibrateClick();
+  void ShowNoInternet();
+  // The menu's watched-ad button: 20 coins and one ticket.
+  void WatchAds();
+
+  // The rewarded-ad pattern. Returns false (after showing the no-internet
+  // message) when there is no network; the callback then never runs.
+  // Otherwise the callback runs exactly once, after the wait overlay is gone.
+  static bool RequestRewardedAd(const std::string& placementName, std::function<void(ShowResult)> onResult);
+
+ private:
+  void Slide(eng::RectTransform* rect, eng::Vec2 offset);
+  void ShowSwitch(eng::GameObject* button, bool on);
+  // Flips child 0 and child 1; true when child 0 is now active.
+  static bool FlipSwitch(eng::GameObject* button);
+  eng::Routine HideNoInternet();
+  eng::RoutineHandle noInternetRoutine_;
 };
 
 }  // namespace game

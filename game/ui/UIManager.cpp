@@ -1,0 +1,182 @@
+#include "game/ui/UIManager.h"
+
+#include "engine/core/log.h"
+#include "engine/platform/platform.h"
+#include "engine/platform/player_prefs.h"
+#include "game/player/MusicManager.h"
+#include "game/player/Player.h"
+#include "game/player/Vibration.h"
+#include "game/run/DataManager.h"
+#include "game/services/MediatedAdsClient.h"
+#include "game/ui/CoinRender.h"
+#include "game/ui/TicketRender.h"
+
+namespace game {
+
+namespace {
+void SetActive(eng::GameObject* g, bool active) {
+  if (g) g->SetActive(active);
+}
+// The music manager applies the stored switches to its sources. Until it
+// has SetMusic/SetSound (the music and sound work), the switch is stored
+// and read by the next scene's manager; the calls bind as soon as they exist.
+template <class M>
+void ApplySoundSwitches(M* music) {
+  if constexpr (requires { music->SetMusic(); music->SetSound(); }) {
+    if (music) {
+      music->SetMusic();
+      music->SetSound();
+    }
+  }
+}
+eng::GameObject* Child(eng::GameObject* g, int index) {
+  if (!g || g->transform().childCount() <= index) return nullptr;
+  return &g->transform().GetChild(index).gameObject();
+}
+}  // namespace
+
+// --- scene start -------------------------------------------------------------------
+
+void UIManager::Awake() { instance = this; }
+
+void UIManager::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void UIManager::Start() {
+  SetCoinText(DataManager::LoadCoin());
+  SetTicketText(DataManager::LoadTicket(), true);
+  ShowSwitch(soundBtn, eng::PlayerPrefs::GetInt("MusicOn", 1) != 0);
+  bool vibrate = eng::PlayerPrefs::GetInt("VibrateOn", 1) != 0;
+  ShowSwitch(vibrateBtn, vibrate);
+  Vibration::canVibrate = vibrate;
+}
+
+// --- currency labels ------------------------------------------------------------------
+
+void UIManager::SetCoinText(int32_t coin) {
+  for (CoinRender* r : coinRenders)
+    if (r) r->setCoinText(coin);
+}
+
+void UIManager::SetTicketText(int32_t ticket, bool isGain) {
+  for (TicketRender* r : ticketRenders)
+    if (r) r->setTickText(ticket, isGain);
+}
+
+// --- the menu ------------------------------------------------------------------------------
+
+void UIManager::Slide(eng::RectTransform* rect, eng::Vec2 offset) {
+  if (!rect) return;
+  // A slide still running would hand us a half-moved start: finish it first.
+  eng::Tweens::Kill(rect, true);
+  const eng::Vec2 start = rect->anchoredPosition;
+  eng::Tweens::Float(rect, &rect->gameObject(), 0, 1, duration,
+                     [rect, start, offset](float k) { rect->anchoredPosition = start + offset * k; })
+      .SetEase(eng::Ease::InBack)
+      .SetUpdate(true)
+      .OnComplete([rect, start] {
+        // Put back where it was, ready for the next run.
+        rect->gameObject().SetActive(false);
+        rect->anchoredPosition = start;
+      });
+}
+
+void UIManager::HideUpradePanel() { Slide(upgradePanel, {0, -1000}); }
+void UIManager::HideLeftBtn() { Slide(offerBtn, {-800, 0}); }
+void UIManager::HideRightBtn() { Slide(shopBtn, {800, 0}); }
+
+void UIManager::Restart() {
+  for (eng::RectTransform* r : {upgradePanel, offerBtn, shopBtn})
+    if (r) {
+      eng::Tweens::Kill(r, true);  // a slide still running ends (and resets) now
+      r->gameObject().SetActive(true);
+    }
+  SetActive(settingBtn, true);
+  for (eng::GameObject* cam : viewCams) SetActive(cam, cam && !cam->activeSelf());
+  if (levelText) levelText->text = "Level 1";
+}
+
+void UIManager::HidePausePanel() {
+  if (!pausePanel) return;
+  eng::Transform& t = pausePanel->transform();
+  eng::Tweens::Kill(&t);
+  eng::Tweens::Scale(t, {0, 0, 0}, 0.5f)
+      .SetEase(eng::Ease::OutQuart)
+      .SetUpdate(true)
+      .OnComplete([&t] { t.gameObject().SetActive(false); });
+}
+
+// --- settings ---------------------------------------------------------------------------------
+
+void UIManager::ShowSwitch(eng::GameObject* button, bool on) {
+  SetActive(Child(button, 0), on);
+  SetActive(Child(button, 1), !on);
+}
+
+bool UIManager::FlipSwitch(eng::GameObject* button) {
+  eng::GameObject* on = Child(button, 0);
+  eng::GameObject* off = Child(button, 1);
+  if (on) on->SetActive(!on->activeSelf());
+  if (off) off->SetActive(!off->activeSelf());
+  return on && on->activeSelf();
+}
+
+void UIManager::settingBtnClick() {
+  if (settingList) settingList->SetActive(!settingList->activeSelf());
+}
+
+void UIManager::SoundClick() {
+  int32_t v = FlipSwitch(soundBtn) ? 1 : 0;
+  // Music and sound effects always switch together.
+  eng::PlayerPrefs::SetInt("MusicOn", v);
+  eng::PlayerPrefs::SetInt("SoundOn", v);
+  ApplySoundSwitches(MusicManager::Instance);
+}
+
+void UIManager::VibrateClick() {
+  bool on = FlipSwitch(vibrateBtn);
+  eng::PlayerPrefs::SetInt("VibrateOn", on ? 1 : 0);
+  Vibration::canVibrate = on;
+}
+
+// --- no internet, the wait overlay and the menu's ad ---------------------------------------------
+
+void UIManager::ShowNoInternet() {
+  if (!noInternetText) return;
+  noInternetText->SetActive(true);
+  // Each new message gets its full time on screen.
+  StopCoroutine(noInternetRoutine_);
+  if (isActiveAndEnabled()) noInternetRoutine_ = StartCoroutine(HideNoInternet());
+}
+
+eng::Routine UIManager::HideNoInternet() {
+  co_await eng::Wait::Realtime(noInternetSeconds);
+  SetActive(noInternetText, false);
+}
+
+bool UIManager::RequestRewardedAd(const std::string& placementName, std::function<void(ShowResult)> onResult) {
+  UIManager* ui = instance;
+  if (!eng::Platform::IsReachable()) {
+    if (ui) ui->ShowNoInternet();
+    return false;
+  }
+  if (ui) SetActive(ui->loadingNoInternetImg, true);
+  MediatedAdsClient::ShowRewardedVideo(placementName, [onResult = std::move(onResult)](ShowResult result) {
+    if (UIManager* u = instance) SetActive(u->loadingNoInternetImg, false);
+    if (onResult) onResult(result);
+  });
+  return true;
+}
+
+void UIManager::WatchAds() {
+  RequestRewardedAd("GetTicketAndCoin", [](ShowResult result) {
+    if (result != ShowResult::Finished) return;
+    if (Player* p = Player::instance) {
+      p->GainCoin(20);
+      p->GainTicket(1);
+    }
+  });
+}
+
+}  // namespace game
