@@ -1,0 +1,92 @@
+#include "game/enemies/Dragon3.h"
+
+#include "engine/core/math.h"
+#include "game/enemies/DragonBall.h"
+#include "game/enemies/ObjectPooler.h"
+#include "game/player/MusicManager.h"
+
+namespace game {
+
+void Dragon3::Awake() {
+  instance = this;
+  timer = duration;
+  // "Dragon2" touches answer through this instance too (BossContacts).
+  BossContacts::SetLookup("Dragon3", []() -> BossContact* { return Dragon3::instance; });
+}
+
+void Dragon3::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void Dragon3::OnEnable() {
+  SetUpFromHero(kSpeedFactor, kDamageFactor);
+  ShowBossWarning();
+  FindTarget();
+}
+
+void Dragon3::FindTarget() {
+  // Odd grid steps: the direction is never zero, and only 100 exist.
+  int32_t a = eng::Random::Range(-4, 6);
+  int32_t b = eng::Random::Range(-4, 6);
+  eng::Vec3 d = eng::Normalized({static_cast<float>(2 * a - 1), 0, static_cast<float>(2 * b - 1)});
+  target = HeroPosition() + d * radius;
+  target.y = transform().position().y;
+}
+
+void Dragon3::Update() {
+  Boss::Update();
+  if (timer > 0) {
+    timer -= eng::Time::deltaTime();
+  } else {
+    timer = duration;
+    canBeam = true;
+  }
+  if (timer >= kStrikePhase && timer <= duration) {
+    _move();
+    return;
+  }
+  if (canBeam) {
+    StartCoroutine(Beam());
+    canBeam = false;
+  }
+  LookAtPlayer();
+}
+
+void Dragon3::_move() {
+  MoveToward(target, _cacheQuaternion, rotateSpeed);
+  if (eng::Distance(transform().position(), target) < kArrival) FindTarget();
+}
+
+void Dragon3::LookAtPlayer() { TurnToward(HeroPosition(), _cacheQuaternion, rotateSpeed); }
+
+eng::Routine Dragon3::Beam() {
+  co_await eng::Wait::Seconds(kBeamDelay);
+  for (int i = 0; i < static_cast<int>(SpellPos.size()); ++i) {
+    float w = eng::Random::Range(kMarkGapMin, kMarkGapMax);
+    eng::Vec3 spot = SpotAheadOfHero(kAhead);
+    if (ObjectPooler::instance) ObjectPooler::instance->SpawnFromPool("Crosshair", spot, eng::Identity());
+    StartCoroutine(Shoot(i, spot));
+    co_await eng::Wait::Seconds(w);
+  }
+}
+
+eng::Routine Dragon3::Shoot(int index, eng::Vec3 spawnPos) {
+  co_await eng::Wait::Seconds(kLaunchDelay);
+  if (MusicManager::Instance) MusicManager::Instance->PlayOneShot(audioClip, SourceAudio::Sound, 0);
+  eng::Transform* from = SpellPos[static_cast<size_t>(index)];
+  eng::Vec3 start = from ? from->position() : transform().position();
+  eng::GameObject* ball =
+      ObjectPooler::instance ? ObjectPooler::instance->SpawnFromPool("DragonBall", start, eng::Identity()) : nullptr;
+  if (!ball) co_return;
+  if (auto* fireball = ball->GetComponent<DragonBall>()) fireball->Fly(*this, spawnPos, ballDuration);
+}
+
+void Dragon3::_landBall(DragonBall& ball) {
+  // A fireball of a dragon already killed (the chapter is being won) does
+  // no harm: a hit now could open the revive offer over the win.
+  if (gameObject().activeInHierarchy()) StrikeHero(ball.landing, beamRadius, playerLayer);
+  if (ObjectPooler::instance) ObjectPooler::instance->SpawnFromPool("BlobBallExplode", ball.landing, eng::Identity());
+  ball.gameObject().SetActive(false);
+}
+
+}  // namespace game
