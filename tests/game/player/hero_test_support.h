@@ -8,6 +8,7 @@
 #include "game/enemies/ObjectPooler.h"
 #include "game/player/Move.h"
 #include "game/player/Player.h"
+#include "game/types.h"
 #include "tests/support/scene_fixture.h"
 
 namespace game::hero_testing {
