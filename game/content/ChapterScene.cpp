@@ -4,6 +4,7 @@
 #include "engine/ui/widgets.h"
 #include "game/content/HeroContent.h"
 #include "game/content/HudContent.h"
+#include "game/content/SkillContent.h"
 #include "game/content/WorldContent.h"
 #include "game/enemies/EnemySpawner.h"
 #include "game/enemies/ObjectPooler.h"
@@ -166,6 +167,12 @@ ChapterScene BuildChapterScene(eng::Engine& engine, const ChapterSceneOptions& o
   BuildHudContent(engine, scene);
   BuildHero(engine, {.player = &playerObject, .camera = &cameraObject, .canvas = &canvas, .joystick = &joystick});
   BuildWorld(engine, {.managers = &managers, .player = &playerObject, .chapter = options.chapter});
+  BuildSkillContent(engine, {.player = playerObject,
+                             .managers = managers,
+                             .levelUpPanel = levelUpPanel,
+                             .bonusSkillPanel = bonusObject,
+                             .skillLists = skillLists,
+                             .chapter = options.chapter});
 
   auto& gm = managers.AddComponent<GameManager>();
   gm.curChapter = options.chapter;

@@ -2,6 +2,11 @@
 
 #include <vector>
 
+#include "game/skills/AroundPlayerBullet.h"
+#include "game/skills/NearestBullet.h"
+#include "game/skills/SnakeBullet.h"
+#include "game/skills/StaticDirectionBullet.h"
+
 namespace game {
 
 namespace {
@@ -19,6 +24,10 @@ namespace {
 //   an AirBlast component        -> "BulletExplosion"
 const std::vector<HitRule>& GameHitTable() {
   static const std::vector<HitRule> rules = {
+      {.tag = "AroundPlayerBullet", .damage = &AroundPlayerBullet::damage, .effect = "BulletExplosion"},
+      {.tag = "NearestBullet", .damage = &NearestBullet::damage, .effect = "HomingExplode", .push = 0.08f},
+      {.tag = "StaticDirectionBullet", .damage = &StaticDirectionBullet::damage, .effect = "BulletExplosion"},
+      {.tag = "SnakeBullet", .damage = &SnakeBullet::damage, .effect = "BulletExplosion", .push = 0.2f},
   };
   return rules;
 }

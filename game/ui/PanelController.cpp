@@ -1,5 +1,6 @@
 #include "game/ui/PanelController.h"
 
+#include "engine/core/strings.h"
 #include "game/player/MusicManager.h"
 #include "game/run/GameManager.h"
 
@@ -10,8 +11,10 @@ void PanelController::OnEnable() {
   if (MusicManager::Instance) MusicManager::Instance->PauseSound(true);
 }
 
-void PanelController::_setLevelText(const std::string& text) {
-  if (levelText) levelText->text = text;
+void PanelController::_setLevelText(std::string_view level) {
+  if (!levelText) return;
+  constexpr std::string_view kPrefix = "Level ";
+  levelText->text = level.substr(0, kPrefix.size()) == kPrefix ? std::string(level) : eng::Cat(kPrefix, level);
 }
 
 void PanelController::Close() {

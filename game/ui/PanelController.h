@@ -1,7 +1,9 @@
-// The level-up choice panel: freezes the game when it opens.
+// The level-up choice panel: freezes the game and pauses the sounds each
+// time it opens, and shows the hero level the choice is for.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "engine/core/engine.h"
 #include "engine/ui/widgets.h"
@@ -20,8 +22,10 @@ class PanelController : public eng::Component {
   }
   void OnEnable() override;
 
-  void _setLevelText(const std::string& text);
-  // Closes the panel and returns the run to Play (a choice was taken).
+  // The title reads "Level " followed by `level` (the level in decimal).
+  // A caller that passes the whole title ("Level 7") gets it unchanged.
+  void _setLevelText(std::string_view level);
+  // Closes the panel without a choice and returns the run to Play.
   void Close();
 };
 
