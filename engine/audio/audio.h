@@ -170,7 +170,7 @@ class AudioSource : public Component {
   // muted or at volume 0: still true).
   bool isPlaying() const;
   bool isPaused() const { return paused_; }
-  // Seconds into `clip` (0 when stopped).
+  // Seconds into the playing `clip`; when none plays, where Play will start.
   float time() const;
   // Moves the playing clip to `seconds`, or sets where the next Play starts.
   void SetTime(float seconds);
@@ -178,7 +178,6 @@ class AudioSource : public Component {
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
-  ~AudioSource() override;
 
  private:
   AudioSystem* System() const;
@@ -248,15 +247,21 @@ class AudioSystem {
   friend class AudioListener;
   struct Voice;
 
-  // Voices of a source; `main` is the one Play started.
+  // What sources ask of the pool. A source's `main` voice is the one Play
+  // started; the others are its one-shots.
   int StartVoice(AudioSource& owner, const AudioClipPtr& clip, float volumeScale, bool main, double startSeconds);
+  void EndMainVoice(const AudioSource& owner);
+  // Seconds into the main voice's clip; false when it has none.
+  bool MainVoiceSeconds(const AudioSource& owner, double& seconds) const;
+  bool SeekMainVoice(const AudioSource& owner, double seconds);
+  void StopVoices(const AudioSource& owner);
+  void PauseVoices(const AudioSource& owner, bool paused);
+  bool IsSounding(const AudioSource& owner) const;
+
   int FindVoiceSlot(const AudioClip& clip, bool main);
   void EndVoice(Voice& v, bool stolen);
   Voice* MainVoice(const AudioSource& owner);
   const Voice* MainVoice(const AudioSource& owner) const;
-  void StopVoices(const AudioSource& owner);
-  void PauseVoices(const AudioSource& owner, bool paused);
-  bool IsSounding(const AudioSource& owner) const;
   void MixChunk(float* out, int frames);
 
   Engine& engine_;

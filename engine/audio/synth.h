@@ -44,7 +44,7 @@ struct ToneDef {
   float endHz = 0;  // 0: a steady pitch; otherwise glide to it by the end
   Sweep sweep = Sweep::Exponential;
   float amplitude = 1;
-  float duty = 0.5f;  // Square: the part of each period that is high
+  float duty = 0.5f;  // Square: the part of each period that is high (centred, peak 1)
   // Noise: a new random level startHz times a second (at the sample rate
   // or above: white noise), the same levels for the same seed.
   uint32_t seed = 1;
@@ -73,7 +73,8 @@ struct Adsr {
 float AdsrGain(const Adsr& env, float t, float held);
 // Multiplies the samples by AdsrGain; samples after the release are zeroed.
 void ApplyAdsr(std::span<float> samples, const Adsr& env, float held, int sampleRate = kSampleRate);
-// Gain that halves every `halfLife` seconds: a struck or plucked sound.
+// Gain that halves every `halfLife` seconds: a struck or plucked sound
+// (a halfLife of 0 or less: no decay).
 float DecayGain(float t, float halfLife);
 void ApplyDecay(std::span<float> samples, float halfLife, int sampleRate = kSampleRate);
 // Fades the last `seconds` linearly to 0, so a clip ends without a click.
@@ -81,7 +82,8 @@ void FadeOut(std::span<float> samples, float seconds, int sampleRate = kSampleRa
 
 // --- filters and mixing ------------------------------------------------------------------
 
-// One-pole low-pass: frequencies above cutoffHz fall away by 6 dB an octave.
+// One-pole low-pass: frequencies above cutoffHz fall away by 6 dB an octave
+// (a cutoff of 0 or less leaves the samples as they are).
 void LowPass(std::span<float> samples, float cutoffHz, int sampleRate = kSampleRate);
 // dst[at + i] += src[i] * gain (dst grows as needed).
 void MixInto(std::vector<float>& dst, std::span<const float> src, float gain = 1, size_t at = 0);
@@ -120,11 +122,11 @@ struct Track {
   Wave wave = Wave::Square;
   float gain = 0.3f;
   Adsr envelope;
-  float gate = 0.9f;           // part of each note's length it is held before release
-  float decayHalfLife = 0;     // above 0: the note also decays, as struck
-  float sweepSemitones = 0;    // each note glides this far (-24: a kick drum)
-  float duty = 0.5f;           // Square only
-  float lowPassHz = 0;         // 0: unfiltered
+  float gate = 0.9f;         // part of each note's length it is held before release
+  float decayHalfLife = 0;   // above 0: the note also decays, as struck
+  float sweepSemitones = 0;  // each note glides this far (-24: a kick drum)
+  float duty = 0.5f;         // Square only
+  float lowPassHz = 0;       // 0: unfiltered
 };
 
 struct Song {
