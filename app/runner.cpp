@@ -1,9 +1,11 @@
 #include "app/runner.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 
+#include "app/bot.h"
 #include "app/trace.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -11,7 +13,15 @@
 #include "engine/platform/platform.h"
 #include "engine/platform/player_prefs.h"
 #include "engine/platform/preferences.h"
+#include "engine/audio/audio.h"
+#include "engine/physics/physics.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/widgets.h"
+#ifdef HF_HAVE_BACKENDS
+#include "engine/platform/backend/window.h"
+#include "engine/audio/backend/openal_backend.h"
+#include "engine/render/backend/gl_backend.h"
+#endif
 #include "game/content/ChapterScene.h"
 #include "game/content/DataFile.h"
 #include "game/content/LoadingScene.h"
@@ -38,6 +48,13 @@ constexpr float kHeadlessFrame = 1.0f / 60.0f;
 // A headless run with no limit of its own stops after this much game time.
 constexpr double kDefaultHeadlessMinutes = 30;
 
+// Escape and a lost focus pause the game the way the pause button does.
+void PressPause() {
+  game::GameManager* gm = game::GameManager::instance;
+  if (!gm || !gm->pauseBtn || !gm->pauseBtn->activeInHierarchy()) return;
+  if (auto* b = gm->pauseBtn->GetComponent<eng::Button>()) b->Click();
+}
+
 std::string AnalyticsParamsJson(const std::vector<game::AnalyticsParam>& params) {
   std::string out = "{";
   for (size_t i = 0; i < params.size(); ++i) {
@@ -56,6 +73,78 @@ std::string AnalyticsParamsJson(const std::vector<game::AnalyticsParam>& params)
 
 }  // namespace
 
+// The end panel of a run is open and the game frozen behind it.
+bool RunEnded(RunSummary& summary) {
+  game::GameManager* gm = game::GameManager::instance;
+  if (!gm || eng::Time::timeScale() != 0) return false;
+  if (gm->gameState != game::GameState::Win && gm->gameState != game::GameState::Lose) return false;
+  summary.result = gm->gameState == game::GameState::Win ? "win" : "lose";
+  return true;
+}
+
+int RunHeadless(eng::Engine& engine, const Options& options, Bot* bot, RunSummary& summary) {
+  eng::Renderer renderer(engine);  // null backend: the frame's draw list is still built
+  eng::AudioSystem audio(engine);  // null backend: no device, same play state
+  int64_t frameLimit = options.frames;
+  if (frameLimit < 0) {
+    double minutes = options.minutes > 0 ? options.minutes : kDefaultHeadlessMinutes;
+    frameLimit = static_cast<int64_t>(minutes * 60.0 * 60.0 + 0.5);
+  }
+  for (int64_t frame = 0; frame < frameLimit; ++frame) {
+    if (bot) bot->BeforeFrame();
+    engine.Frame(kHeadlessFrame);
+    if (RunEnded(summary)) break;
+  }
+  return 0;
+}
+
+int RunWindow(eng::Engine& engine, const Options& options, Bot* bot, RunSummary& summary) {
+#ifdef HF_HAVE_BACKENDS
+  eng::Window window;
+  if (!window.Open()) {
+    std::fprintf(stderr, "hordefield: cannot open a window (is there a display?); try --headless\n");
+    return 1;
+  }
+  eng::Renderer renderer(engine, eng::MakeGlBackend());
+  eng::AudioSystem audio(engine, eng::MakeOpenAlBackend());
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  int64_t frameLimit = options.frames;
+  if (frameLimit < 0 && options.minutes > 0) frameLimit = static_cast<int64_t>(options.minutes * 3600.0 + 0.5);
+  while (!window.ShouldClose()) {
+    window.PollEvents(engine.input());
+    eng::Input& in = engine.input();
+    if (in.GetKeyDown(eng::Key::F11)) window.ToggleFullscreen();
+    if (in.GetKeyDown(eng::Key::F3)) renderer.ToggleOverlay();
+    bool pauseWanted = in.GetKeyDown(eng::Key::Escape) || window.ConsumeFocusLost();
+    if (pauseWanted) PressPause();
+    if (bot) bot->BeforeFrame();
+    auto now = Clock::now();
+    float dt = std::chrono::duration<float>(now - last).count();
+    last = now;
+    // With a screenshot to take, frames are fixed so the picture repeats.
+    engine.Frame(options.screenshotFile.empty() ? dt : kHeadlessFrame);
+    if (!options.screenshotFile.empty() && engine.time().frameCount >= options.atFrame) {
+      bool ok = window.WritePng(options.screenshotFile);
+      if (!ok) return 1;
+      break;
+    }
+    window.SwapBuffers();
+    if (frameLimit > 0 && engine.time().frameCount >= frameLimit) break;
+    if (bot && bot->finished()) break;
+    RunEnded(summary);
+  }
+  return 0;
+#else
+  (void)engine;
+  (void)options;
+  (void)bot;
+  (void)summary;
+  std::fprintf(stderr, "hordefield: this build has no window support; use --headless\n");
+  return 1;
+#endif
+}
+
 int Run(const Options& options) {
   eng::Engine::Config config;
   config.seed = options.seed;
@@ -70,6 +159,7 @@ int Run(const Options& options) {
   prefs.Open(saveDir);
   eng::PreferencesAutosave autosave(engine, prefs);
   eng::UiSystem ui(engine);
+  eng::PhysicsWorld physics(engine);
   engine.input().SetScreenSize({1080, 1920});
 
   // --- the trace ---
@@ -102,27 +192,18 @@ int Run(const Options& options) {
   engine.LoadScene(options.chapter > 0 ? options.chapter : game::GameManager::kLoadingSceneIndex);
 
   // --- the loop ---
-  int64_t frameLimit = options.frames;
-  if (frameLimit < 0) {
-    double minutes = options.minutes > 0 ? options.minutes : kDefaultHeadlessMinutes;
-    frameLimit = static_cast<int64_t>(minutes * 60.0 * 60.0 + 0.5);
-  }
   RunSummary summary;
   summary.seed = options.seed;
-  for (int64_t frame = 0; frame < frameLimit; ++frame) {
-    engine.Frame(kHeadlessFrame);
-    if (game::GameManager* gm = game::GameManager::instance) {
-      bool ended = (gm->gameState == game::GameState::Win || gm->gameState == game::GameState::Lose) &&
-                   eng::Time::timeScale() == 0;
-      if (ended) {
-        summary.result = gm->gameState == game::GameState::Win ? "win" : "lose";
-        break;
-      }
-    }
-  }
+  summary.chapter = options.chapter;
+  std::unique_ptr<Bot> bot;
+  if (options.bot) bot = std::make_unique<Bot>(engine, Bot::Config{.retryAtEnd = !options.headless});
+  int status = options.headless ? RunHeadless(engine, options, bot.get(), summary)
+                                : RunWindow(engine, options, bot.get(), summary);
+  if (status != 0) return status;
 
   // --- the summary ---
   if (game::GameManager* gm = game::GameManager::instance) summary.chapter = gm->curChapter;
+  if (summary.chapter == 0) summary.chapter = eng::PlayerPrefs::GetInt("Chapter", 1);
   if (game::Player* p = game::Player::instance) {
     summary.level = p->level;
     summary.coins = p->coin;

@@ -1,0 +1,203 @@
+#include "app/bot.h"
+
+#include <cmath>
+
+#include "engine/ui/joystick.h"
+#include "game/enemies/EnemySpawner.h"
+#include "game/enemies/ObjectPooler.h"
+#include "game/player/Player.h"
+#include "game/run/GameManager.h"
+#include "game/ui/EndGamePanel.h"
+#include "game/ui/RevivePanel.h"
+
+namespace app {
+
+namespace {
+
+constexpr int kTapCooldownFrames = 12;
+constexpr int kRetargetFrames = 20;
+
+void CollectButtons(eng::GameObject& g, std::vector<eng::Button*>& out) {
+  if (!g.activeInHierarchy()) return;
+  if (auto* b = g.GetComponent<eng::Button>(); b && b->interactable) out.push_back(b);
+  for (eng::Transform* c : g.transform().children()) CollectButtons(c->gameObject(), out);
+}
+
+bool Active(const eng::GameObject* g) { return g && g->activeInHierarchy(); }
+
+}  // namespace
+
+Bot::Bot(eng::Engine& engine, Config config) : engine_(engine), config_(config), input_(engine.input()) {
+  scratch_.reserve(64);
+}
+
+void Bot::Tap(eng::Vec2 screen, const char* what) {
+  ReleaseStick();
+  input_.PointerDown(screen);
+  tapPending_ = true;
+  tapAt_ = screen;
+  cooldown_ = kTapCooldownFrames;
+  lastAction_ = what;
+}
+
+bool Bot::TapButtonIn(eng::GameObject* root, std::initializer_list<const char*> preferred, const char* what) {
+  if (!Active(root)) return false;
+  eng::UiSystem* ui = eng::UiSystem::Get();
+  if (!ui) return false;
+  scratch_.clear();
+  CollectButtons(*root, scratch_);
+  if (scratch_.empty()) return false;
+  eng::Button* chosen = nullptr;
+  for (const char* name : preferred) {
+    for (eng::Button* b : scratch_)
+      if (b->gameObject().name() == name) {
+        chosen = b;
+        break;
+      }
+    if (chosen) break;
+  }
+  if (!chosen) chosen = scratch_.front();
+  auto* rt = chosen->gameObject().GetComponent<eng::RectTransform>();
+  if (!rt) return false;
+  Tap(ui->ScreenCenter(*rt), what);
+  return true;
+}
+
+void Bot::ReleaseStick() {
+  if (!steering_) return;
+  input_.PointerUp(stickCenter_);
+  steering_ = false;
+}
+
+void Bot::BeforeFrame() {
+  ++frame_;
+  if (tapPending_) {
+    input_.PointerUp(tapAt_);
+    tapPending_ = false;
+    return;
+  }
+  if (cooldown_ > 0) --cooldown_;
+
+  game::GameManager* gm = game::GameManager::instance;
+  if (!gm) {
+    ReleaseStick();
+    return;  // the loading scene: nothing to press
+  }
+  using game::GameState;
+  const bool frozen = eng::Time::timeScale() == 0.0f;
+
+  // A full-screen ad: wait for its countdown, then close it.
+  if (eng::GameObject* ad = engine_.Find("AdOverlay")) {
+    ReleaseStick();
+    if (cooldown_ == 0) TapButtonIn(ad, {"AdClose"}, "close the ad");
+    return;
+  }
+  if (cooldown_ > 0 && !steering_) return;
+
+  // The end of a run.
+  if (gm->endGamePanel && Active(&gm->endGamePanel->gameObject()) && frozen) {
+    if (!config_.retryAtEnd) {
+      finished_ = true;
+      ReleaseStick();
+      return;
+    }
+    if (cooldown_ == 0) TapButtonIn(&gm->endGamePanel->gameObject(), {"RetryButton", "Retry"}, "retry");
+    return;
+  }
+  // The revive offer: a ticket if there is one, else the ad; the countdown
+  // decides when neither is on offer.
+  if (gm->revivePanel && Active(&gm->revivePanel->gameObject())) {
+    if (cooldown_ == 0) TapButtonIn(&gm->revivePanel->gameObject(), {"TicketButton", "AdButton"}, "revive");
+    return;
+  }
+  if (Active(gm->chestPanel)) {
+    if (cooldown_ == 0) TapButtonIn(gm->chestPanel, {"TakeAllButton", "FreeButton", "CoinButton"}, "take the chest");
+    return;
+  }
+  if (Active(gm->levelUpPanel)) {
+    if (cooldown_ == 0) TapButtonIn(gm->levelUpPanel, {"Choice0", "Choice1", "Choice2", "CoinChoice"}, "choose a skill");
+    return;
+  }
+  if (Active(gm->startBtn)) {
+    if (cooldown_ == 0) TapButtonIn(gm->startBtn, {}, "start");
+    return;
+  }
+  if (gm->gameState == GameState::Play && frozen) {
+    // The tap-to-continue prompt: any touch away from the buttons.
+    if (cooldown_ == 0) Tap({input_.screenSize().x * 0.5f, input_.screenSize().y * 0.62f}, "continue");
+    return;
+  }
+  if (gm->gameState == GameState::Play && !frozen) {
+    Steer();
+    return;
+  }
+  ReleaseStick();
+}
+
+void Bot::Steer() {
+  game::GameManager* gm = game::GameManager::instance;
+  eng::UiSystem* ui = eng::UiSystem::Get();
+  if (!gm || !ui || !Active(gm->joystick)) {
+    ReleaseStick();
+    return;
+  }
+  auto* rt = gm->joystick->GetComponent<eng::RectTransform>();
+  if (!rt) return;
+  if (!steering_) {
+    stickCenter_ = ui->ScreenCenter(*rt);
+    eng::Canvas* canvas = rt->canvas();
+    float scale = canvas ? canvas->ScaleFactor(ui->screenSize()) : 1.0f;
+    stickRadius_ = rt->CanvasRect().size().x * 0.5f * scale;
+    input_.PointerDown(stickCenter_);
+    steering_ = true;
+    retarget_ = 0;
+    lastAction_ = "steer";
+    return;
+  }
+  if (--retarget_ <= 0) {
+    direction_ = ChooseDirection();
+    retarget_ = kRetargetFrames;
+  }
+  input_.PointerMove(stickCenter_ + direction_ * stickRadius_ * 0.9f);
+}
+
+eng::Vec2 Bot::ChooseDirection() {
+  // A potential field: enemies push, gems and pickups pull, and a slow
+  // wander keeps the hero from ever standing still.
+  game::Player* player = game::Player::instance;
+  game::ObjectPooler* pooler = game::ObjectPooler::instance;
+  if (!player) return direction_;
+  eng::Vec3 hero = player->transform().position();
+  eng::Vec2 push{0, 0}, pull{0, 0};
+  auto visit = [&](std::string_view tag, auto&& fn) {
+    if (!pooler) return;
+    if (const game::PoolQueue* q = pooler->Find(tag))
+      for (eng::GameObject* g : *q)
+        if (g->activeInHierarchy()) fn(g->transform().position());
+  };
+  if (game::EnemySpawner* spawner = game::EnemySpawner::instance)
+    for (const std::string& tag : spawner->waveTags)
+      visit(tag, [&](eng::Vec3 p) {
+        eng::Vec2 d{p.x - hero.x, p.z - hero.z};
+        float dist2 = std::max(0.25f, d.x * d.x + d.y * d.y);
+        if (dist2 < 15.0f * 15.0f) push -= d / (dist2 * std::sqrt(dist2));
+      });
+  for (std::string_view tag : {"Exp1", "Exp2", "Exp3", "Exp4", "Heart", "Magnet", "Chest", "Coin", "TNT"})
+    visit(tag, [&](eng::Vec3 p) {
+      eng::Vec2 d{p.x - hero.x, p.z - hero.z};
+      float dist = std::sqrt(d.x * d.x + d.y * d.y) + 0.5f;
+      if (dist < 25.0f) pull += d / (dist * dist);
+    });
+  float t = static_cast<float>(frame_) * 0.004f;
+  eng::Vec2 wander{std::sin(t), std::cos(t * 0.7f)};
+  eng::Vec2 want = push * 6.0f + pull * 2.0f + wander * 0.15f;
+  float len = std::sqrt(want.x * want.x + want.y * want.y);
+  if (len < 1e-4f) return direction_;
+  eng::Vec2 next = want / len;
+  // Turn smoothly rather than jitter between two pulls.
+  eng::Vec2 blend = direction_ * 0.4f + next * 0.6f;
+  float bl = std::sqrt(blend.x * blend.x + blend.y * blend.y);
+  return bl > 1e-4f ? blend / bl : next;
+}
+
+}  // namespace app

@@ -1,0 +1,55 @@
+// The bot: plays the game by itself through the same pointer a player
+// uses. Before each frame it looks at the screen (which panel is open,
+// where the enemies and gems are) and writes pointer events into the
+// engine's input: taps on buttons, a drag on the joystick.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/ui/widgets.h"
+
+namespace app {
+
+class Bot {
+ public:
+  struct Config {
+    bool retryAtEnd = false;  // the window's bot plays again; headless exits
+  };
+  Bot(eng::Engine& engine, Config config);
+
+  // Decides this frame's pointer events.
+  void BeforeFrame();
+  // The run is over and the bot would leave (headless).
+  bool finished() const { return finished_; }
+  const std::string& lastAction() const { return lastAction_; }
+
+ private:
+  void Tap(eng::Vec2 screen, const char* what);
+  bool TapButtonIn(eng::GameObject* root, std::initializer_list<const char*> preferred, const char* what);
+  void Steer();
+  eng::Vec2 ChooseDirection();
+  void ReleaseStick();
+
+  eng::Engine& engine_;
+  Config config_;
+  eng::Input& input_;
+  // A tap is down on one frame and up on the next; then the bot waits a
+  // little, as a person would, before the next one.
+  bool tapPending_ = false;
+  eng::Vec2 tapAt_{};
+  int cooldown_ = 0;
+  bool steering_ = false;
+  eng::Vec2 stickCenter_{};
+  float stickRadius_ = 0;
+  eng::Vec2 direction_{0, 1};
+  int retarget_ = 0;
+  int64_t frame_ = 0;
+  bool finished_ = false;
+  std::string lastAction_;
+  std::vector<eng::Button*> scratch_;
+};
+
+}  // namespace app
