@@ -6,11 +6,24 @@
 #include <cstdlib>
 #include <new>
 
+// The sanitizers bring their own allocator, which must see every
+// allocation; there the counter is switched off and says so.
+#if defined(__SANITIZE_ADDRESS__)
+#define HF_COUNT_ALLOCATIONS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HF_COUNT_ALLOCATIONS 0
+#endif
+#endif
+#ifndef HF_COUNT_ALLOCATIONS
+#define HF_COUNT_ALLOCATIONS 1
+#endif
+
 namespace {
 std::atomic<bool> gCounting{false};
 std::atomic<long> gCount{0};
 
-void* Allocate(std::size_t n) {
+[[maybe_unused]] void* Allocate(std::size_t n) {
   if (gCounting.load(std::memory_order_relaxed)) gCount.fetch_add(1, std::memory_order_relaxed);
   void* p = std::malloc(n ? n : 1);
   if (!p) throw std::bad_alloc();
@@ -19,6 +32,7 @@ void* Allocate(std::size_t n) {
 }  // namespace
 
 namespace eng::test {
+bool CanCountAllocations() { return HF_COUNT_ALLOCATIONS != 0; }
 void StartCountingAllocations() {
   gCount = 0;
   gCounting = true;
@@ -29,9 +43,11 @@ long StopCountingAllocations() {
 }
 }  // namespace eng::test
 
+#if HF_COUNT_ALLOCATIONS
 void* operator new(std::size_t n) { return Allocate(n); }
 void* operator new[](std::size_t n) { return Allocate(n); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#endif

@@ -255,7 +255,9 @@ TEST_F(BatchingTest, SteadyFramesDoNotAllocate) {
     renderer.Draw(kScreen);
     allocations += StopCountingAllocations();
   }
-  EXPECT_EQ(allocations, 0);
+  if (CanCountAllocations()) {
+    EXPECT_EQ(allocations, 0);
+  }
   EXPECT_EQ(renderer.list().CapacityBytes(), capacity);
   EXPECT_GT(renderer.stats().drawCalls, 5);
 }
