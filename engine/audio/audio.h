@@ -107,17 +107,22 @@ class AudioBackend {
   virtual int BeginMix(double realSeconds) = 0;
   // The frames asked for by BeginMix, in one or more pieces, in order.
   virtual void Submit(std::span<const float> stereoFrames) = 0;
+  // False: nobody listens, so the system only moves its voices on (same
+  // starts, ends and positions) and submits nothing. Headless runs use it.
+  virtual bool rendersSamples() const { return true; }
 };
 
 // No device. Keeps the frames of the latest mix so tests (and headless
 // diagnostics) can tell silence from sound.
 class NullAudioBackend : public AudioBackend {
  public:
-  explicit NullAudioBackend(int sampleRate = 44100);
+  // keepMix false: no samples at all, for runs that must go fast.
+  explicit NullAudioBackend(int sampleRate = 44100, bool keepMix = true);
   const char* name() const override { return "null"; }
   int sampleRate() const override { return sampleRate_; }
   int BeginMix(double realSeconds) override;
   void Submit(std::span<const float> stereoFrames) override;
+  bool rendersSamples() const override { return keepMix_; }
 
   // Interleaved stereo frames of the latest mix.
   std::span<const float> lastMix() const { return lastMix_; }
@@ -127,12 +132,13 @@ class NullAudioBackend : public AudioBackend {
 
  private:
   int sampleRate_;
+  bool keepMix_;
   double carry_ = 0;  // fractions of a frame left over from earlier calls
   std::vector<float> lastMix_;
   int64_t framesMixed_ = 0;
 };
 
-std::unique_ptr<NullAudioBackend> MakeNullAudioBackend(int sampleRate = 44100);
+std::unique_ptr<NullAudioBackend> MakeNullAudioBackend(int sampleRate = 44100, bool keepMix = true);
 
 // --- AudioSource -------------------------------------------------------------------------
 
@@ -263,6 +269,7 @@ class AudioSystem {
   Voice* MainVoice(const AudioSource& owner);
   const Voice* MainVoice(const AudioSource& owner) const;
   void MixChunk(float* out, int frames);
+  void AdvanceVoices(int frames);
 
   Engine& engine_;
   std::unique_ptr<AudioBackend> backend_;

@@ -6,10 +6,11 @@
 
 namespace eng {
 
-NullAudioBackend::NullAudioBackend(int sampleRate) : sampleRate_(sampleRate > 0 ? sampleRate : 44100) {
+NullAudioBackend::NullAudioBackend(int sampleRate, bool keepMix)
+    : sampleRate_(sampleRate > 0 ? sampleRate : 44100), keepMix_(keepMix) {
   // Room for the longest frame the engine lets through (0.1 s) and some,
   // so steady frames never grow it.
-  lastMix_.reserve(static_cast<size_t>(sampleRate_) / 2 * 2);
+  if (keepMix_) lastMix_.reserve(static_cast<size_t>(sampleRate_) / 2 * 2);
 }
 
 int NullAudioBackend::BeginMix(double realSeconds) {
@@ -23,6 +24,7 @@ int NullAudioBackend::BeginMix(double realSeconds) {
 }
 
 void NullAudioBackend::Submit(std::span<const float> stereoFrames) {
+  if (!keepMix_) return;
   lastMix_.insert(lastMix_.end(), stereoFrames.begin(), stereoFrames.end());
   framesMixed_ += static_cast<int64_t>(stereoFrames.size() / 2);
 }
@@ -33,8 +35,8 @@ float NullAudioBackend::lastPeak() const {
   return peak;
 }
 
-std::unique_ptr<NullAudioBackend> MakeNullAudioBackend(int sampleRate) {
-  return std::make_unique<NullAudioBackend>(sampleRate);
+std::unique_ptr<NullAudioBackend> MakeNullAudioBackend(int sampleRate, bool keepMix) {
+  return std::make_unique<NullAudioBackend>(sampleRate, keepMix);
 }
 
 }  // namespace eng

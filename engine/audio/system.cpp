@@ -194,6 +194,10 @@ bool AudioSystem::IsSounding(const AudioSource& owner) const {
 
 void AudioSystem::Update(double realSeconds) {
   int frames = backend_->BeginMix(realSeconds);
+  if (!backend_->rendersSamples()) {
+    AdvanceVoices(frames);
+    return;
+  }
   while (frames > 0) {
     int n = std::min(frames, kChunkFrames);
     MixChunk(scratch_.data(), n);
@@ -207,6 +211,11 @@ namespace {
 struct Gains {
   float left, right;
 };
+
+float PlaybackPitch(const AudioSource& s) {
+  if (std::isnan(s.pitch)) return 1;
+  return s.pitch >= 0 ? std::min(s.pitch, kMaxPitch) : 0;
+}
 
 // Level of a voice's source now: master, volume, mute, and the listener
 // for placed sources (linear fade from minDistance to maxDistance, panned
@@ -250,7 +259,12 @@ bool MixVoice(const T* data, int64_t length, bool loop, double& position, double
   const float dl = (to.left - from.left) / static_cast<float>(frames);
   const float dr = (to.right - from.right) / static_cast<float>(frames);
   double pos = position;
-  for (int f = 0; f < frames; ++f) {
+  auto add = [&](int f, float sample) {
+    const auto k = static_cast<float>(f + 1);  // reaches `to` on the last frame
+    out[2 * f] += sample * (from.left + dl * k);
+    out[2 * f + 1] += sample * (from.right + dr * k);
+  };
+  for (int f = 0; f < frames;) {
     if (pos >= len) {
       if (!loop) {
         position = pos;
@@ -258,21 +272,36 @@ bool MixVoice(const T* data, int64_t length, bool loop, double& position, double
       }
       pos = std::fmod(pos, len);
     }
+    // The run of frames whose next sample is inside the clip goes without
+    // end checks (one frame short of the estimate, against rounding); the
+    // clip's last sample and the wrap take the careful path below.
+    double room = step > 0 ? (len - 1 - pos) / step : frames;
+    int run = room > 1 ? static_cast<int>(std::min<double>(std::ceil(room) - 1, frames - f)) : 0;
+    for (int end = f + run; f < end; ++f) {
+      auto i = static_cast<int64_t>(pos);
+      float frac = static_cast<float>(pos - static_cast<double>(i));
+      float s0 = Read(data, i), s1 = Read(data, i + 1);
+      add(f, s0 + (s1 - s0) * frac);
+      pos += step;
+    }
+    if (f >= frames) break;
+    if (pos >= len) continue;
     auto i = static_cast<int64_t>(pos);
     float frac = static_cast<float>(pos - static_cast<double>(i));
     float s0 = Read(data, i);
     float s1 = i + 1 < length ? Read(data, i + 1) : loop ? Read(data, int64_t{0}) : 0.0f;
-    float s = s0 + (s1 - s0) * frac;
-    const auto k = static_cast<float>(f + 1);  // reaches `to` on the last frame
-    out[2 * f] += s * (from.left + dl * k);
-    out[2 * f + 1] += s * (from.right + dr * k);
+    add(f, s0 + (s1 - s0) * frac);
     pos += step;
+    ++f;
   }
   // A clip that ends exactly on the chunk's last frame is done now, not a
   // chunk later.
-  if (!loop && pos >= len) {
-    position = pos;
-    return false;
+  if (pos >= len) {
+    if (!loop) {
+      position = pos;
+      return false;
+    }
+    pos = std::fmod(pos, len);  // so a looping clip's time always reads 0..length
   }
   position = pos;
   return true;
@@ -288,9 +317,7 @@ void AudioSystem::MixChunk(float* out, int frames) {
     if (!v.clip || v.paused) continue;
     const AudioSource& src = *v.owner;
     const AudioClip& clip = *v.clip;
-    float pitch = src.pitch >= 0 ? std::min(src.pitch, kMaxPitch) : 0;
-    if (std::isnan(src.pitch)) pitch = 1;
-    double step = clip.sampleRate() / outRate * pitch;
+    double step = clip.sampleRate() / outRate * PlaybackPitch(src);
     Gains to = SourceGains(src, masterVolume_, v.volumeScale, listener_);
     Gains from = v.fresh ? to : Gains{v.gainL, v.gainR};
     v.fresh = false;
@@ -304,6 +331,25 @@ void AudioSystem::MixChunk(float* out, int frames) {
   }
   // Many loud voices at once clip rather than wrap.
   for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
+
+// Without listeners a voice only needs to know where it is and whether it
+// has ended: the same arithmetic as MixVoice, in one step per frame.
+void AudioSystem::AdvanceVoices(int frames) {
+  if (paused_ || frames <= 0) return;
+  const double outRate = backend_->sampleRate();
+  for (Voice& v : voices_) {
+    if (!v.clip || v.paused) continue;
+    const AudioSource& src = *v.owner;
+    const auto length = static_cast<double>(v.clip->samples());
+    v.position += v.clip->sampleRate() / outRate * PlaybackPitch(src) * frames;
+    v.fresh = false;
+    if (v.position < length) continue;
+    if (v.main && src.loop && length > 0)
+      v.position = std::fmod(v.position, length);
+    else
+      EndVoice(v, false);
+  }
 }
 
 }  // namespace eng

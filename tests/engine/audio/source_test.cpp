@@ -1,6 +1,7 @@
 // Audio sources: play, pause, stop and one-shots, timed in real frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/log.h"
@@ -251,6 +252,64 @@ TEST(SourceWithoutSystem, SourcesWorkAndStaySilentWhenNoAudioSystemExists) {
   engine.Frame(kFrame);
   EXPECT_FALSE(s.isPlaying());
   EXPECT_EQ(AudioSystem::Get(), nullptr);
+}
+
+}  // namespace
+}  // namespace eng::audio_test
+
+namespace eng::audio_test {
+namespace {
+
+// What the game sees of a script of plays, frame by frame: each source's
+// isPlaying and time.
+std::vector<std::pair<bool, float>> Watch(bool keepMix) {
+  Engine engine{Engine::Config{.simulatedClock = true}};
+  AudioSystem audio(engine, MakeNullAudioBackend(kOutputRate, keepMix), AudioSystem::Config{.maxVoices = 6});
+  auto make = [&](const char* name) -> AudioSource& { return engine.CreateObject(name).AddComponent<AudioSource>(); };
+  AudioSource& music = make("music");
+  music.clip = LevelClip("bar", 0.3f);
+  music.loop = true;
+  AudioSource& gun = make("gun");
+  gun.pitch = 1.3f;
+  AudioSource& boss = make("boss");
+  boss.pitch = 0.7f;
+  AudioClipPtr hit = LevelClip("hit", 0.12f, 0.5f, 2), roar = LevelClip("roar", 0.4f);
+  std::vector<std::pair<bool, float>> seen;
+  for (int f = 0; f < 150; ++f) {
+    if (f == 0) music.Play();
+    if (f % 4 == 0) gun.PlayOneShot(hit);
+    if (f % 37 == 5) boss.PlayOneShot(roar);
+    if (f == 60) music.Pause();
+    if (f == 75) music.UnPause();
+    if (f == 100) music.loop = false;
+    engine.Frame(kFrame);
+    for (AudioSource* s : {&music, &gun, &boss}) seen.emplace_back(s->isPlaying(), s->time());
+  }
+  return seen;
+}
+
+TEST(NullBackendModes, AdvancingWithoutSamplesPlaysOutExactlyLikeMixing) {
+  auto mixed = Watch(true), advanced = Watch(false);
+  ASSERT_EQ(mixed.size(), advanced.size());
+  for (size_t i = 0; i < mixed.size(); ++i) {
+    ASSERT_EQ(mixed[i].first, advanced[i].first) << "frame " << i / 3 << ", source " << i % 3;
+    ASSERT_NEAR(mixed[i].second, advanced[i].second, 1e-4f) << "frame " << i / 3 << ", source " << i % 3;
+  }
+  // The script does reach both states.
+  EXPECT_TRUE(std::any_of(mixed.begin(), mixed.end(), [](auto& p) { return p.first; }));
+  EXPECT_TRUE(std::any_of(mixed.begin(), mixed.end(), [](auto& p) { return !p.first; }));
+}
+
+TEST(NullBackendModes, AdvancingWithoutSamplesKeepsNoMix) {
+  Engine engine;
+  AudioSystem audio(engine, MakeNullAudioBackend(kOutputRate, false));
+  auto& null = static_cast<NullAudioBackend&>(audio.backend());
+  AudioSource& s = engine.CreateObject("sfx").AddComponent<AudioSource>();
+  s.PlayOneShot(LevelClip("hit", 1.0f));
+  engine.Frame(kFrame);
+  EXPECT_TRUE(s.isPlaying());
+  EXPECT_TRUE(null.lastMix().empty());
+  EXPECT_FALSE(null.rendersSamples());
 }
 
 }  // namespace
