@@ -85,15 +85,24 @@ void GroundSpawner::RemoveGround(eng::Vec3 position) {
 void GroundSpawner::Restart() {
   // The hero was just put back at the origin, and the tiles it left behind
   // far away would never pass under a clearing probe again: they would hold
-  // their copies for good and starve the new floor of tiles. Only the two
-  // start tiles stay; the probes lay the rest on the next frame.
-  if (GroundPool* pool = GroundPool::instance)
+  // their copies for good and starve the new floor of tiles. Only one tile
+  // stays on each of the two start positions (the run controller may just
+  // have laid a second one there, the first being unrecorded since the last
+  // restart); the probes lay the rest on the next frame.
+  if (GroundPool* pool = GroundPool::instance) {
+    const eng::Vec3 starts[2] = {{0, kTileHeight, 0}, {0, kTileHeight, kTileSize}};
+    bool kept[2] = {false, false};
     for (eng::GameObject* tile : pool->pooledObjects) {
       if (!tile->activeSelf()) continue;
       eng::Vec3 p = tile->transform().position();
-      bool startTile = p == eng::Vec3(0, kTileHeight, 0) || p == eng::Vec3(0, kTileHeight, kTileSize);
-      if (!startTile) tile->SetActive(false);
+      int start = p == starts[0] ? 0 : p == starts[1] ? 1 : -1;
+      if (start >= 0 && !kept[start]) {
+        kept[start] = true;
+        continue;
+      }
+      tile->SetActive(false);
     }
+  }
   positions.clear();
   index = 0;
 }
