@@ -1,0 +1,102 @@
+// A chapter scene with bosses built into it on demand, and the helpers the
+// boss tests share: values for a bat and a dragon, counting the active
+// copies of a pool, placing the hero and running for a number of seconds.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string_view>
+
+#include "engine/physics/physics.h"
+#include "game/content/BossContent.h"
+#include "game/enemies/Boss.h"
+#include "game/enemies/ObjectPooler.h"
+#include "game/player/Move.h"
+#include "game/player/Player.h"
+#include "game/ui/UIManager.h"
+#include "tests/support/scene_fixture.h"
+
+namespace game::boss_test {
+
+using testing_support::SceneFixture;
+
+inline BossData BatValues() {
+  BossData d;
+  d.kind = "Bat";
+  d.displayName = "Test Bat";
+  d.hp = 500;
+  d.spawnRadius = 9;
+  d.bossHeight = 5;
+  d.colliderRadius = 1.5f;
+  d.rotateSpeed = 720;
+  d.duration = 10;
+  d.radius = 6;
+  d.beamRadius = 1.5f;
+  d.canBeam = false;
+  return d;
+}
+
+inline BossData DragonValues() {
+  BossData d = BatValues();
+  d.kind = "Dragon3";
+  d.displayName = "Test Dragon";
+  d.ballDuration = 0.8f;
+  d.launchPoints = {{0, 3, 3}, {-2, 3, 0}, {2, 3, 0}};
+  return d;
+}
+
+class BossFixture : public ::testing::Test {
+ protected:
+  eng::Engine& engine() { return f.engine; }
+  ObjectPooler& pooler() { return *f.scene.pooler; }
+  Player& hero() { return *Player::instance; }
+  eng::GameObject& heroObject() { return *f.scene.player; }
+
+  BossContent Build(const BossData& data) {
+    return BuildBossContent(f.engine, {.chapter = 1,
+                                       .pooler = f.scene.pooler,
+                                       .player = f.scene.player,
+                                       .canvas = f.scene.canvas,
+                                       .ui = UIManager::instance},
+                            data);
+  }
+
+  // Keeps a boss's touch off the hero, so that only its attacks hurt.
+  static void NoContact(const BossContent& c) {
+    if (auto* collider = c.boss->GetComponent<eng::SphereCollider>()) collider->SetEnabled(false);
+  }
+
+  // Copies of a pool that are in use now.
+  int ActiveCount(std::string_view tag) const {
+    const PoolQueue* q = f.scene.pooler->Find(tag);
+    if (!q) return -1;
+    int n = 0;
+    for (eng::GameObject* g : *q) n += g->activeSelf() ? 1 : 0;
+    return n;
+  }
+  eng::GameObject* FirstActive(std::string_view tag) const {
+    const PoolQueue* q = f.scene.pooler->Find(tag);
+    if (!q) return nullptr;
+    for (eng::GameObject* g : *q)
+      if (g->activeSelf()) return g;
+    return nullptr;
+  }
+
+  // Puts the hero somewhere on the ground, standing still.
+  void PlaceHero(eng::Vec3 p) {
+    eng::Transform& t = heroObject().transform();
+    t.SetPosition({p.x, t.position().y, p.z});
+    if (auto* rb = heroObject().GetComponent<eng::Rigidbody>()) rb->velocity = {0, 0, 0};
+  }
+  eng::Vec3 HeroPosition() { return heroObject().transform().position(); }
+
+  void Seconds(float s) { f.Frames(static_cast<int>(std::lround(s / SceneFixture::kFrame))); }
+  double Now() const { return eng::Time::time(); }
+
+  static float Horizontal(eng::Vec3 a, eng::Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+  SceneFixture f;
+};
+
+}  // namespace game::boss_test
