@@ -30,15 +30,15 @@ Letterbox ComputeLetterbox(Vec2 framebuffer, Vec2 reference) {
 
 Camera::~Camera() { RenderRegistry<Camera>::Remove(*this); }
 
-Camera* Camera::main() {
-  if (!Engine::Exists()) return nullptr;
-  Engine* engine = &Engine::Get();
+Camera* Camera::main() { return Engine::Exists() ? MainOf(Engine::Get()) : nullptr; }
+
+Camera* Camera::MainOf(const Engine& engine) {
   Camera* first = nullptr;
   // Registry order is not creation order; pick the earliest-made camera
   // so the choice does not depend on the order of activations.
   Camera* tagged = nullptr;
   for (Camera* c : RenderRegistry<Camera>::All()) {
-    if (&c->gameObject().engine() != engine || !c->isActiveAndEnabled()) continue;
+    if (&c->gameObject().engine() != &engine || !c->isActiveAndEnabled()) continue;
     if (c->gameObject().CompareTag("MainCamera")) {
       if (!tagged || c->order_ < tagged->order_) tagged = c;
     } else if (!first || c->order_ < first->order_) {

@@ -53,6 +53,8 @@ class Camera : public Component {
   // The camera the game looks through: the first enabled camera tagged
   // "MainCamera" of the current engine, else its first enabled camera.
   static Camera* main();
+  // The same choice among the cameras of `engine`.
+  static Camera* MainOf(const Engine& engine);
 
   // Pixel rectangle the camera draws into for a screen of `screen` pixels;
   // the one-argument helpers below use the current engine's screen size.

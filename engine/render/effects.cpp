@@ -41,8 +41,10 @@ void BurstEffect::Play() {
 
 void BurstEffect::OnEnable() {
   alive_ = 0;
-  // Different objects of one pool should not burst identically.
-  seed_ ^= static_cast<uint32_t>(reinterpret_cast<uintptr_t>(this) >> 4) * 2654435761u + 1;
+  // Different objects of one pool should not burst identically, and a
+  // run should look the same each time: mix in a count of bursts.
+  static uint32_t bursts = 0;
+  seed_ ^= (++bursts) * 2654435761u;
   if (seed_ == 0) seed_ = 0x9e3779b9u;
   if (playOnEnable) Play();
 }

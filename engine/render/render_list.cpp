@@ -201,10 +201,7 @@ void RenderList::AddQuadCommand(std::vector<QuadInstance>& bucket, const Mat4& v
 // --- 1. camera ------------------------------------------------------------------------------
 
 void RenderList::CollectCamera(Engine& engine) {
-  camera_ = nullptr;
-  Engine* previous = Engine::Exists() ? &Engine::Get() : nullptr;
-  if (previous != &engine) return;  // Camera::main() reads the current engine
-  camera_ = Camera::main();
+  camera_ = Camera::MainOf(engine);
   if (!camera_) return;
   Rect vp = camera_->pixelRect(globals_.framebuffer);
   float aspect = vp.size().y > 0 ? vp.size().x / vp.size().y : 1.0f;
