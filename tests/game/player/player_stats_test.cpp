@@ -8,6 +8,10 @@
 
 #include "engine/anim/animator.h"
 #include "engine/platform/platform.h"
+#include "engine/render/camera.h"
+#include "game/player/DamageTaken.h"
+#include "game/player/HPBillBoard.h"
+#include "game/player/HackExp.h"
 #include "game/player/HealthBar.h"
 #include "game/player/Vibration.h"
 #include "game/run/DataManager.h"
@@ -336,6 +340,46 @@ TEST_F(PlayerTest, EnemiesMayEnterWhileAtMostFiftyCrowdTheHero) {
   EXPECT_TRUE(p().IsEnemyCanEnter());
   hero_testing::MakeEnemy(f.engine, "MCEnemy", {2, 0.5f, 2});
   EXPECT_FALSE(p().IsEnemyCanEnter());
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+TEST(PlayerTestButtons, TheExperienceTestButtonHandsTheHeroFiftyAtATime) {
+  testing_support::SceneFixture f;
+  eng::GameObject& button = f.engine.CreateObject("HackExp");
+  auto& hack = button.AddComponent<HackExp>();
+  hack.HackBtnClick();
+  EXPECT_EQ(Player::instance->level, 2) << "one level per call, whatever the amount";
+  EXPECT_EQ(Player::instance->exp, 45);
+}
+
+TEST(PlayerLabels, FloatingLabelsStayParallelToTheScreen) {
+  testing_support::SceneFixture f;
+  eng::Camera& camera = *eng::Camera::main();
+  camera.transform().SetPositionAndRotation({3, 12, -8}, eng::Euler(55, 20, 0));
+  eng::GameObject& label = f.engine.CreateObject("Label");
+  label.AddComponent<HPBillBoard>();
+  auto& text = label.AddComponent<eng::Text>();
+  auto& taken = label.AddComponent<DamageTaken>();
+  taken.damageGainText = &text;
+  f.Frames(2);
+  EXPECT_LT(eng::Angle(label.transform().forward(), camera.transform().forward()), 0.01f);
+  EXPECT_LT(eng::Angle(label.transform().up(), camera.transform().up()), 0.01f);
+  EXPECT_EQ(taken.cam, &camera.transform()) << "the object tagged MainCamera";
+  taken._takeDamage("+25");
+  EXPECT_EQ(text.text, "+25");
+}
+
+TEST(PlayerLabels, TheHealthBarColourFollowsItsGradient) {
+  Gradient g;
+  g.keys = {{0, {1, 0, 0, 1}}, {1, {0, 1, 0, 1}}};
+  EXPECT_EQ(g.Evaluate(0.5f), eng::Vec4(0.5f, 0.5f, 0, 1));
+  EXPECT_EQ(g.Evaluate(-1), eng::Vec4(1, 0, 0, 1));
+  EXPECT_EQ(g.Evaluate(2), eng::Vec4(0, 1, 0, 1));
 }
 
 }  // namespace
