@@ -8,8 +8,12 @@
 //   AudioSystem      one per engine: voice pool, mixer, master volume
 //
 // Making it (the program, once, after the Engine and before the scene):
-//   eng::AudioSystem audio(engine);                          // headless: null backend
-//   eng::AudioSystem audio(engine, eng::MakeOpenAlBackend()); // desktop and web
+//   eng::AudioSystem audio(engine);  // null backend keeping its mix: tests
+//   eng::AudioSystem audio(engine, eng::MakeNullAudioBackend(44100, false));  // headless runs
+//   eng::AudioSystem audio(engine, eng::MakeOpenAlBackend());  // window: backend/openal_backend.h
+// The fast headless form moves voices on without making samples (a mixed
+// frame of 32 voices costs about 75 us in an optimised desktop build, the
+// unmixed one about 4 us).
 //
 // Time: sources advance in real (unscaled) time, so a panel that sets the
 // time scale to 0 does not freeze the music; the game pauses the sources it

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,12 @@ class OpenAlBackend final : public AudioBackend {
 
   // False with the reason when the device or its objects cannot be made.
   bool Open(std::string& why) {
+#ifndef __EMSCRIPTEN__
+    // OpenAL Soft explains a missing device in several lines of its own;
+    // ours is the one line that matters. Someone who wants its detail can
+    // still set the variable (it is not overwritten).
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+#endif
     device_ = alcOpenDevice(nullptr);
     if (!device_) {
       why = "alcOpenDevice: no default device";
@@ -86,8 +93,12 @@ class OpenAlBackend final : public AudioBackend {
     return true;
   }
 
-  const char* name() const override { return "openal"; }
-  int sampleRate() const override { return config_.sampleRate; }
+  const char* name() const override {
+    return "openal";
+  }
+  int sampleRate() const override {
+    return config_.sampleRate;
+  }
 
   int BeginMix(double) override {
     ALint processed = 0;

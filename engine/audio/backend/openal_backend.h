@@ -16,8 +16,15 @@ namespace eng {
 
 struct OpenAlConfig {
   int sampleRate = 44100;
+#ifdef __EMSCRIPTEN__
+  // A browser's timers are coarser and a tab may be throttled: fewer,
+  // longer buffers (93 ms in all).
+  int bufferFrames = 1024;
+  int buffers = 4;
+#else
   int bufferFrames = 512;  // frames per queued buffer (11.6 ms at 44.1 kHz)
-  int buffers = 6;         // queue length: latency, and slack for a slow frame
+  int buffers = 6;         // queue length: latency (70 ms), and slack for a slow frame
+#endif
 };
 
 // The default device. When there is none, or it will not open, logs one
