@@ -7,6 +7,7 @@
 #include "game/enemies/EnemyProperties.h"
 #include "game/enemies/FloatDamageText.h"
 #include "game/enemies/ObjectPooler.h"
+#include "game/player/ExpBar.h"
 #include "game/player/HealthBar.h"
 #include "game/player/Move.h"
 #include "game/player/Vibration.h"
@@ -15,28 +16,13 @@
 #include "game/ui/UIManager.h"
 #include "game/ui/UpgradePanel.h"
 
-#if __has_include("game/player/ExpBar.h")
-#include "game/player/ExpBar.h"
-#define HF_HAVE_EXP_BAR 1
-#endif
-
 namespace game {
 
 namespace {
 constexpr int kIsRunning = eng::Animator::StringToHash("IsRunning");
 
-// The experience bar and the upgrade panel's start-up are being written
-// beside this file; until they land these forward to nothing.
-void SetExpBarMax([[maybe_unused]] ExpBar* bar, [[maybe_unused]] float value) {
-#ifdef HF_HAVE_EXP_BAR
-  if (bar) bar->_setMaxExp(value);
-#endif
-}
-void SetExpBarValue([[maybe_unused]] ExpBar* bar, [[maybe_unused]] float value) {
-#ifdef HF_HAVE_EXP_BAR
-  if (bar) bar->_setExp(value);
-#endif
-}
+// The upgrade panel's start-up is being written beside this file; until it
+// lands (as a static or a member operation) this calls nothing.
 template <class Panel = UpgradePanel>
 void StartUpgradeUI() {
   if constexpr (requires { Panel::StartUI(); }) {
@@ -120,14 +106,14 @@ void Player::_addExp(int32_t Exp) {
     exp -= maxExpInLevel;
     level += 1;
     setExpByLevel(level);
-    SetExpBarMax(expBar, static_cast<float>(maxExpInLevel));
+    if (expBar) expBar->_setMaxExp(static_cast<float>(maxExpInLevel));
     GameManager* gm = GameManager::instance;
     if (gm) {
       gm->_setGameState(GameState::LevelUp);
       Invoke<Player, &Player::idleWhenLevelUp>(gm->levelUpTime);
     }
   }
-  SetExpBarValue(expBar, static_cast<float>(exp));
+  if (expBar) expBar->_setExp(static_cast<float>(exp));
 }
 
 void Player::setExpByLevel(int32_t newLevel) {
@@ -252,8 +238,10 @@ void Player::ResetProperties() {
   hp = curHp = baseHp;
   level = 1;
   exp = 0;
-  SetExpBarMax(expBar, 5);
-  SetExpBarValue(expBar, 0);
+  if (expBar) {
+    expBar->_setMaxExp(5);
+    expBar->_setExp(0);
+  }
   maxExpInLevel = 5;
   SetHpUI();
   // Shown again when the start glide ends.
