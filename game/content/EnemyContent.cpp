@@ -1,5 +1,6 @@
 #include "game/content/EnemyContent.h"
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <set>
@@ -44,9 +45,15 @@ constexpr const char* kChaptersFile = "chapters.json";
 constexpr const char* kEnemiesFile = "enemies.json";
 constexpr const char* kPickupsFile = "pickups.json";
 
+// A number as a person writes it in a data file (10, not 1e+01).
+std::string Num(float v) {
+  if (v == std::trunc(v) && std::fabs(v) < 1e9f) return eng::Cat(static_cast<int64_t>(v));
+  return eng::Cat(v);
+}
+
 float Positive(const DataNode& n, const char* field) {
   float v = n.Float(field);
-  if (!(v > 0)) n.Fail(field, eng::Cat("must be above 0, not ", v));
+  if (!(v > 0)) n.Fail(field, eng::Cat("must be above 0, not ", Num(v)));
   return v;
 }
 
@@ -114,7 +121,7 @@ ChapterData ReadChapter(const DataNode& n, const std::map<std::string, EnemyKind
   c.minRadius = n.Float("minRadius", {.min = 0});
   c.maxRadius = n.Float("maxRadius", {.min = 0});
   if (c.maxRadius < c.minRadius)
-    n.Fail("maxRadius", eng::Cat("must not be below minRadius (", c.minRadius, "), not ", c.maxRadius));
+    n.Fail("maxRadius", eng::Cat("must not be below minRadius (", Num(c.minRadius), "), not ", Num(c.maxRadius)));
   c.scaleRate = Positive(n, "scaleRate");
   c.baseScaleRate = Positive(n, "baseScaleRate");
   c.spawnEnemyCooldown = n.Float("spawnEnemyCooldown", {.min = 0});
@@ -168,7 +175,7 @@ PickupsData ReadPickupsData(const DataFile& pickups) {
   p.minRadius = ring.Float("minRadius", {.min = 0});
   p.maxRadius = ring.Float("maxRadius", {.min = 0});
   if (p.maxRadius < p.minRadius)
-    ring.Fail("maxRadius", eng::Cat("must not be below minRadius (", p.minRadius, "), not ", p.maxRadius));
+    ring.Fail("maxRadius", eng::Cat("must not be below minRadius (", Num(p.minRadius), "), not ", Num(p.maxRadius)));
 
   std::vector<DataNode> gems = root.Array("gems");
   if (gems.size() != 4) root.Fail("gems", eng::Cat("must list the four gem grades, not ", gems.size()));
@@ -384,7 +391,8 @@ template <class Kind>
 eng::Template PickupTemplate(const PickupData& pickup) {
   return {pickup.tag, [pickup](eng::GameObject& g) {
             g.SetTag(pickup.tag);  // the hero's contact trigger pays on the tag "Coin"
-            g.SetLayer(Layers::kPickup);
+            // Chests have a layer of their own: the hero's arrow points at them.
+            g.SetLayer(pickup.tag == "Chest" ? Layers::kChest : Layers::kPickup);
             auto& trigger = g.AddComponent<eng::SphereCollider>();
             trigger.isTrigger = true;
             trigger.radius = pickup.radius;
@@ -503,9 +511,10 @@ EnemyContent BuildEnemyContent(eng::Engine& engine, const EnemyContentTargets& t
   // Enemies never meet the ground (they glide at the hero's height) nor
   // the pickups and gems they walk over; nothing else changes.
   if (eng::PhysicsWorld* world = eng::PhysicsWorld::Get()) {
-    world->SetLayerCollision(Layers::kEnemy, Layers::kPickup, false);
-    world->SetLayerCollision(Layers::kEnemy, Layers::kGround, false);
+    for (int layer : {Layers::kPickup, Layers::kChest, Layers::kGround})
+      world->SetLayerCollision(Layers::kEnemy, layer, false);
     world->SetLayerCollision(Layers::kProjectile, Layers::kPickup, false);
+    world->SetLayerCollision(Layers::kProjectile, Layers::kChest, false);
   }
   return out;
 }

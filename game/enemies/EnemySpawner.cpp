@@ -136,7 +136,9 @@ void EnemySpawner::SpawnWithWave() {
                                 GameEvents::IntList("kinds", wavesCanSpawn)});
   }
   // Also when nothing could spawn: the interval shrinks with every wave.
-  cooldownToNewWave = std::max(cooldownToNewWave - kCooldownStep, kMinCooldown);
+  // Snapped onto the floor: 45 steps of 0.2 in floats land a hair above 7.
+  float next = cooldownToNewWave - kCooldownStep;
+  cooldownToNewWave = next < kMinCooldown + 1e-3f ? kMinCooldown : next;
   timer = cooldownToNewWave;
 }
 

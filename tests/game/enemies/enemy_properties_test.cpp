@@ -1,0 +1,271 @@
+// Enemy health: the damage-number window, its colours, the skills' contact
+// tables, pushes, deaths and drops.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/render/effects.h"
+#include "game/enemies/EnemyHitRules.h"
+#include "game/enemies/FloatDamageText.h"
+#include "tests/game/enemies/enemy_scene.h"
+
+namespace game {
+namespace {
+
+using enemy_tests::EnemyScene;
+
+class EnemyPropertiesTest : public ::testing::Test {
+ protected:
+  ~EnemyPropertiesTest() override { EnemyHitRules::UseGameTables(); }
+
+  // The popups on the field, newest last (the pool hands them out in turn).
+  std::vector<std::string> PopupTexts() {
+    std::vector<std::string> out;
+    for (eng::GameObject* g : s.ActiveCopies("DamagePopUp")) out.push_back(g->GetComponent<eng::WorldText>()->text);
+    return out;
+  }
+  EnemyProperties& Tough(eng::GameObject& e) {
+    auto& p = EnemyScene::Props(e);
+    p.curHp = 1000;
+    return p;
+  }
+  // A trigger with its own kinematic body, like a projectile.
+  eng::GameObject& Projectile(std::string tag, eng::Vec3 at, float radius = 0.3f) {
+    eng::GameObject& g = s.f.engine.CreateObject(tag);
+    g.SetTag(std::move(tag));
+    g.SetLayer(Layers::kProjectile);
+    g.transform().SetPosition(at);
+    g.AddComponent<eng::Rigidbody>().isKinematic = true;
+    auto& c = g.AddComponent<eng::SphereCollider>();
+    c.isTrigger = true;
+    c.radius = radius;
+    return g;
+  }
+  static void Hold(eng::GameObject& e) {
+    auto& f = EnemyScene::Follow(e);
+    f.isFollow = false;
+    f.isRotate = false;
+  }
+
+  EnemyScene s;
+};
+
+TEST_F(EnemyPropertiesTest, ThreeHitsWithinTheWindowShowTheRunningTotalAndALateHitOnlyItsOwn) {
+  eng::GameObject& e = s.Enemy(0, {5, 0, 0});
+  auto& p = Tough(e);
+  p._takeDamage(10);
+  p._takeDamage(10);
+  p._takeDamage(10);
+  EXPECT_EQ(PopupTexts(), (std::vector<std::string>{"10", "20", "30"}));
+  EXPECT_FLOAT_EQ(p.curHp, 970);
+  EXPECT_EQ(p.damageTaken, 30);
+  s.f.Frames(static_cast<int>(p.resetPopUpTime * 60) + 10);
+  EXPECT_EQ(p.damageTaken, 0) << "the window ran out";
+  p._takeDamage(10);
+  EXPECT_EQ(PopupTexts().back(), "10");
+}
+
+TEST_F(EnemyPropertiesTest, AHitExtendsTheWindow) {
+  eng::GameObject& e = s.Enemy(0, {5, 0, 0});
+  auto& p = Tough(e);
+  p._takeDamage(5);
+  int window = static_cast<int>(p.resetPopUpTime * 60);
+  s.f.Frames(window * 2 / 3);
+  p._takeDamage(5);
+  s.f.Frames(window * 2 / 3);
+  p._takeDamage(5);
+  EXPECT_EQ(PopupTexts().back(), "15");
+}
+
+TEST_F(EnemyPropertiesTest, APopupSitsAboveTheEnemyAndFadesBackIntoItsPool) {
+  eng::GameObject& e = s.Enemy(0, {5, 0, 0});
+  Tough(e)._takeDamage(3);
+  auto popups = s.ActiveCopies("DamagePopUp");
+  ASSERT_EQ(popups.size(), 1u);
+  eng::Vec3 offset = popups[0]->transform().position() - e.transform().position();
+  EXPECT_NEAR(offset.y, 2, 1e-4);
+  EXPECT_NEAR(offset.z, -0.5f, 1e-4);
+  float fade = popups[0]->GetComponent<FloatDamageText>()->fadeTime;
+  s.f.Frames(static_cast<int>(fade * 60) + 5);
+  EXPECT_FALSE(popups[0]->activeSelf());
+}
+
+TEST_F(EnemyPropertiesTest, TheNumberIsColouredBySize) {
+  struct Case {
+    int32_t value;
+    int entry;
+  };
+  const Case cases[] = {{0, 0},   {29, 0},  {30, 1},  {99, 1},   {100, 2},  {199, 2},
+                        {200, 4}, {250, 4}, {499, 4}, {500, 5},  {999, 5},  {1000, 3},
+                        {1200, 3}, {-1, 3}};
+  eng::GameObject& popup = *s.pooler().SpawnFromPool("DamagePopUp", {0, 0, 0}, eng::Identity());
+  auto& text = *popup.GetComponent<FloatDamageText>();
+  for (const Case& c : cases) {
+    EXPECT_EQ(FloatDamageText::ColorIndexFor(c.value), c.entry) << c.value;
+    text._setDamagePopUp(c.value);
+    eng::Vec4 want = text.colors[static_cast<size_t>(c.entry)];
+    eng::Vec4 got = text.damageText->color;
+    EXPECT_EQ(eng::Vec3(got), eng::Vec3(want)) << c.value;
+    EXPECT_EQ(text.damageText->text, std::to_string(c.value));
+  }
+  text.SetHealth(25);
+  EXPECT_EQ(eng::Vec3(text.damageText->color), eng::Vec3(0, 1, 0));
+  EXPECT_EQ(text.damageText->text, "25");
+}
+
+TEST_F(EnemyPropertiesTest, TheGemFollowsTheLevelTable) {
+  struct Case {
+    int level, a, grade;
+  };
+  const Case cases[] = {
+      {1, 94, 1},  {10, 95, 2},  {11, 59, 1}, {20, 60, 2}, {20, 95, 3}, {21, 29, 1}, {25, 84, 2}, {25, 90, 3},
+      {31, 29, 2}, {40, 30, 3},  {40, 90, 4}, {41, 0, 3},  {45, 59, 3}, {45, 60, 4}, {51, 24, 3}, {80, 25, 4},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(EnemyProperties::GemGradeFor(c.level, c.a), c.grade) << "level " << c.level << ", a = " << c.a;
+  EXPECT_EQ(EnemyProperties::GemTag(3), "Exp3");
+}
+
+TEST_F(EnemyPropertiesTest, AKilledEnemyBurstsCountsLeavesTheListAndDropsAGem) {
+  eng::GameObject& e = s.Enemy(0, {5, 0, 3});
+  eng::Vec3 at = e.transform().position();
+  s.hero().level = 45;
+  int before = s.spawner().enemyDestroyed;
+  EnemyScene::Props(e)._takeDamage(100000);
+  EXPECT_FALSE(e.activeSelf());
+  EXPECT_EQ(s.spawner().enemyDestroyed, before + 1);
+  EXPECT_EQ(EnemySpawner::RunKills(), before + 1);
+  EXPECT_TRUE(s.spawner().enemies.empty());
+  EXPECT_EQ(s.Active("BloodExplosion"), 1);
+  ASSERT_EQ(s.Active("Exp3") + s.Active("Exp4"), 1) << "level 45 drops grade 3 or 4";
+  eng::GameObject* gem = s.Active("Exp3") ? s.ActiveCopies("Exp3")[0] : s.ActiveCopies("Exp4")[0];
+  EXPECT_NEAR(gem->transform().position().x, at.x, 1e-4);
+  EXPECT_NEAR(gem->transform().position().y, 0, 1e-4);
+  EXPECT_NEAR(gem->transform().position().z, at.z, 1e-4);
+}
+
+TEST_F(EnemyPropertiesTest, AKilledBossRequestsTheWinAndLeavesNoDropNorCount) {
+  eng::GameObject& boss = s.f.engine.CreateObject("Bat");
+  auto& p = boss.AddComponent<EnemyProperties>();
+  p.isBoss = true;
+  p.hp = p.baseHp = p.curHp = 50;
+  s.gm()._setGameState(GameState::Play);
+  p._takeDamage(60);
+  EXPECT_FALSE(boss.activeSelf());
+  EXPECT_EQ(s.gm().gameState, GameState::Win);
+  EXPECT_EQ(s.spawner().enemyDestroyed, 0);
+  EXPECT_EQ(s.ActiveGems(), 0);
+  EXPECT_EQ(s.Active("BloodExplosion"), 0);
+}
+
+TEST_F(EnemyPropertiesTest, AKilledMiniBossLeavesNothingAndDoesNotCount) {
+  eng::GameObject& e = s.Enemy(0, {4, 0, 0});
+  auto& p = EnemyScene::Props(e);
+  p.isMiniBoss = true;
+  s.spawner().enemies.clear();
+  p._takeDamage(100000);
+  EXPECT_FALSE(e.activeSelf());
+  EXPECT_EQ(s.spawner().enemyDestroyed, 0);
+  EXPECT_EQ(s.ActiveGems(), 0);
+  EXPECT_EQ(s.Active("Coin"), 0);
+  EXPECT_EQ(s.Active("BloodExplosion"), 0);
+}
+
+TEST_F(EnemyPropertiesTest, APushShiftsAnOrdinaryEnemyStraightAwayButNeverTheBoss) {
+  eng::GameObject& e = s.Enemy(0, {5, 0, 0});
+  eng::Vec3 p0 = e.transform().position();
+  EnemyScene::Props(e).pushByBullet(p0 + eng::Vec3(-1, 3, 0), 0.2f);
+  eng::Vec3 p1 = e.transform().position();
+  EXPECT_NEAR(p1.x - p0.x, 0.2f, 1e-5);
+  EXPECT_NEAR(p1.y, p0.y, 1e-5) << "horizontal only";
+  EXPECT_NEAR(p1.z, p0.z, 1e-5);
+  EnemyScene::Props(e).pushByBullet(p1, 0.2f);
+  EXPECT_EQ(e.transform().position(), p1) << "a bullet on the spot pushes nowhere";
+
+  EnemyScene::Props(e).isBoss = true;
+  EnemyScene::Props(e).pushByBullet(p1 + eng::Vec3(-1, 0, 0), 0.2f);
+  EXPECT_EQ(e.transform().position(), p1);
+}
+
+// A skill kind's class-wide damage, as the skills keep theirs.
+struct TestBolt {
+  static inline int32_t damage = 7;
+};
+struct TestFlame {
+  static inline int32_t damage = 4;
+};
+
+TEST_F(EnemyPropertiesTest, AProjectileOfAListedKindHurtsOnContactWithItsEffectAndPush) {
+  const HitRule hits[] = {
+      {.tag = "TestBolt", .damage = &TestBolt::damage, .effect = "BulletExplosion", .push = 0.2f},
+  };
+  EnemyHitRules::Use(hits, {});
+  eng::GameObject& e = s.Enemy(0, {6, 0, 0});
+  Hold(e);
+  auto& p = Tough(e);
+  eng::Vec3 before = e.transform().position();
+  Projectile("TestBolt", before + eng::Vec3(-0.5f, 0.5f, 0));
+  Projectile("Unlisted", before + eng::Vec3(0, 0.5f, 0.5f));
+  s.f.Frames(3);
+  EXPECT_FLOAT_EQ(p.curHp, 1000 - 7) << "one hit on entering; unlisted kinds do nothing";
+  EXPECT_EQ(s.Active("BulletExplosion"), 1);
+  EXPECT_GT(e.transform().position().x, before.x + 0.15f) << "pushed away from the bolt";
+  TestBolt::damage = 9;  // the skill levelled up: the next hit reads the new value
+  Projectile("TestBolt", e.transform().position() + eng::Vec3(0.5f, 0.5f, 0));
+  s.f.Frames(2);
+  EXPECT_FLOAT_EQ(p.curHp, 1000 - 7 - 9);
+}
+
+TEST_F(EnemyPropertiesTest, TwoLingeringAreasShareOneTickCountdownSoTheyTickSooner) {
+  const LingerRule lingers[] = {
+      {.tag = "TestFlame", .damage = &TestFlame::damage, .effect = "BulletExplosion"},
+      {.tag = "TestSwirl", .damage = &TestFlame::damage},
+  };
+  EnemyHitRules::Use({}, lingers);
+  auto ticksIn = [&](std::initializer_list<const char*> areas) {
+    eng::GameObject& e = s.Enemy(0, {6, 0, 6});
+    Hold(e);
+    auto& p = Tough(e);
+    std::vector<eng::GameObject*> made;
+    for (const char* tag : areas) {
+      eng::GameObject& a = Projectile(tag, e.transform().position(), 1.5f);
+      made.push_back(&a);
+    }
+    s.f.Frames(60);
+    float taken = 1000 - p.curHp;
+    for (eng::GameObject* a : made) a->SetActive(false);
+    e.SetActive(false);
+    return static_cast<int>(taken) / TestFlame::damage;
+  };
+  int one = ticksIn({"TestFlame"});
+  int two = ticksIn({"TestFlame", "TestSwirl"});
+  EXPECT_GE(one, 2);
+  EXPECT_LE(one, 3) << "one area ticks every half second";
+  EXPECT_GE(two, 2 * one - 1) << "every stay advances the shared countdown";
+}
+
+TEST_F(EnemyPropertiesTest, LingeringDamageFromASkillTicksOnTheSharedCountdown) {
+  eng::GameObject& e = s.Enemy(0, {5, 0, 0});
+  auto& p = Tough(e);
+  p.TakeDamageStay(3);
+  EXPECT_FLOAT_EQ(p.curHp, 997) << "the first tick comes at once";
+  EXPECT_FLOAT_EQ(p.timer, p.timeGetDamage);
+  p.TakeDamageStay(3);
+  EXPECT_FLOAT_EQ(p.curHp, 997) << "then it waits out the interval";
+}
+
+TEST_F(EnemyPropertiesTest, EveryRuleOfTheGameTablesReadsAKindsDamageAndTheContactsReadTheGameTablesByDefault) {
+  for (const HitRule& r : EnemyHitRules::GameHits()) {
+    EXPECT_NE(r.damage, nullptr);
+    EXPECT_TRUE(!r.tag.empty() || r.carries);
+  }
+  for (const LingerRule& r : EnemyHitRules::GameLingers()) {
+    EXPECT_NE(r.damage, nullptr);
+    EXPECT_FALSE(r.tag.empty());
+  }
+  EXPECT_EQ(EnemyHitRules::Hits().data(), EnemyHitRules::GameHits().data());
+}
+
+}  // namespace
+}  // namespace game

@@ -1,0 +1,130 @@
+// Enemy movement: the chase, hiding far bodies, relocating strays, and the
+// contacts that stop, slow or hold an enemy.
+#include <gtest/gtest.h>
+
+#include "tests/game/enemies/enemy_scene.h"
+
+namespace game {
+namespace {
+
+using enemy_tests::EnemyScene;
+
+class MovementTest : public ::testing::Test {
+ protected:
+  EnemyScene s;
+};
+
+TEST_F(MovementTest, AnEnemyTwentyFiveUnitsAwayKeepsChasingWithItsBodyHidden) {
+  eng::GameObject& e = s.Enemy(0, {25, 0, 0});
+  EnemyFollow& f = EnemyScene::Follow(e);
+  eng::Vec3 start = e.transform().position();
+  s.f.Frames(3);
+  EXPECT_FALSE(f.enemyBody->activeSelf());
+  EXPECT_TRUE(f.isFollow);
+  EXPECT_LT(eng::Distance(e.transform().position(), s.heroPosition()), eng::Distance(start, s.heroPosition()))
+      << "it closes in";
+  EXPECT_NEAR(f.sqrDistanceToPlayer, 25 * 25, 25 * 2);
+}
+
+TEST_F(MovementTest, AStrayBeyondThirtyUnitsIsPutOnTheRingStoppedAndFacingForward) {
+  eng::GameObject& e = s.Enemy(0, {31, 0, 0});
+  EnemyFollow& f = EnemyScene::Follow(e);
+  f.rb->velocity = {4, 0, 1};
+  e.transform().SetRotation(eng::Euler(0, 70, 0));
+  f.EnemyMove();
+  float d = eng::Distance(e.transform().position(), s.heroPosition());
+  EXPECT_GE(d, s.spawner().minRadius - 1e-3f);
+  EXPECT_LE(d, s.spawner().maxRadius + 1e-3f);
+  EXPECT_EQ(f.rb->velocity, eng::Vec3(0, 0, 0));
+  EXPECT_LT(eng::Angle(e.transform().rotation(), eng::Identity()), 1e-3f);
+  EXPECT_FALSE(f.enemyBody->activeSelf()) << "hidden until a later step finds it near";
+  eng::Vec3 placed = e.transform().position();
+  s.f.Frames(2);
+  EXPECT_LT(eng::Distance(e.transform().position(), placed), 0.2f) << "the old move did not carry it back";
+  EXPECT_TRUE(f.enemyBody->activeSelf());
+}
+
+TEST_F(MovementTest, AnEnemyBelowMinusFiveIsPutBackOnTheRingAtTheHerosHeight) {
+  eng::GameObject& e = s.Enemy(0, {4, -6, 0});
+  EnemyScene::Follow(e).EnemyMove();
+  eng::Vec3 p = e.transform().position();
+  EXPECT_NEAR(p.y, s.heroPosition().y, 1e-4);
+  float d = eng::Distance(p, s.heroPosition());
+  EXPECT_GE(d, s.spawner().minRadius - 1e-3f);
+}
+
+TEST_F(MovementTest, TheChaseTurnsAboutTheVerticalAxisOnlyAndMovesAtItsSpeed) {
+  eng::GameObject& e = s.Enemy(0, {0, 0, 10});
+  EnemyFollow& f = EnemyScene::Follow(e);
+  f.rotateSpeed = 1000;  // turn fully in one step
+  s.f.Frames(1);
+  eng::Vec3 forward = e.transform().forward();
+  EXPECT_NEAR(forward.y, 0, 1e-4);
+  EXPECT_LT(forward.z, -0.99f) << "faces the hero";
+  eng::Vec3 before = e.transform().position();
+  s.f.Frames(30);  // half a second
+  float moved = eng::Distance(before, e.transform().position());
+  EXPECT_NEAR(moved, 0.5f * EnemyFollow::kSpeed, 0.1f);
+  EXPECT_TRUE(f.anim->GetBool(EnemyFollow::kIsRunning));
+}
+
+TEST_F(MovementTest, AQuakeSlowsTheChaseAndLeavingItRestoresTheUsualSpeed) {
+  eng::GameObject& e = s.Enemy(0, {5, 0, 0});
+  EnemyFollow& f = EnemyScene::Follow(e);
+  eng::GameObject& quake = s.f.engine.CreateObject("Quake");
+  quake.SetTag("ContinuousQuake");
+  auto& c = quake.AddComponent<eng::SphereCollider>();
+  c.isTrigger = true;
+  f.OnTriggerEnter(c);
+  EXPECT_FLOAT_EQ(f.speed, EnemyFollow::kQuakeSpeed);
+  EXPECT_FLOAT_EQ(f.anim->speed, EnemyFollow::kQuakeAnimSpeed);
+  f.speed = 3;
+  f.OnTriggerExit(c);
+  EXPECT_FLOAT_EQ(f.speed, EnemyFollow::kSpeed);
+  EXPECT_FLOAT_EQ(f.anim->speed, 1);
+}
+
+TEST_F(MovementTest, ABlackHoleHoldsAnEnemyUntilReleasedAndASecondOneIsIgnored) {
+  eng::GameObject& e = s.Enemy(0, {5, 0, 0});
+  EnemyFollow& f = EnemyScene::Follow(e);
+  eng::GameObject& hole = s.f.engine.CreateObject("BlackHole");
+  hole.transform().SetPosition(s.heroPosition() + eng::Vec3(2, 0, 2));
+  hole.AddChild("Ring");
+  eng::GameObject& center = hole.AddChild("Center");
+  eng::GameObject& other = s.f.engine.CreateObject("OtherHole");
+  other.AddChild("Ring");
+  eng::GameObject& otherCenter = other.AddChild("Center");
+
+  f.RotateByBlackHole(&center.transform(), hole.transform().position());
+  EXPECT_FALSE(f.isFollow);
+  EXPECT_FALSE(f.isRotate);
+  EXPECT_TRUE(f.rb->isKinematic);
+  EXPECT_TRUE(f.enemyCollider->isTrigger);
+  s.f.Frames(30);
+  EXPECT_EQ(e.transform().parent(), &center.transform()) << "held by the turning centre";
+  EXPECT_LT(eng::Distance(e.transform().position(), hole.transform().position()), 1e-3f);
+
+  f.RotateByBlackHole(&otherCenter.transform(), other.transform().position());
+  s.f.Frames(30);
+  EXPECT_EQ(e.transform().parent(), &center.transform()) << "a second hole is ignored";
+
+  f.ResetRotateByBlackHole();
+  EXPECT_TRUE(f.isFollow);
+  EXPECT_FALSE(f.rb->isKinematic);
+  EXPECT_FALSE(f.enemyCollider->isTrigger);
+  EnemyScene::Props(e).DestroyEnemy();
+  EXPECT_EQ(e.transform().parent(), &s.pooler().pool->transform()) << "a killed enemy returns under the pool";
+}
+
+TEST_F(MovementTest, PushesAddToTheVelocityThatOnlyActivationRelocationOrRestoreClear) {
+  eng::GameObject& e = s.Enemy(0, {6, 0, 0});
+  EnemyFollow& f = EnemyScene::Follow(e);
+  f.AddForceToBody({0, 0, 50});
+  s.f.Frames(1);
+  EXPECT_GT(f.rb->velocity.z, 0.1f);
+  f.RestoreQuaternion();
+  EXPECT_EQ(f.rb->velocity, eng::Vec3(0, 0, 0));
+}
+
+}  // namespace
+}  // namespace game
