@@ -2,6 +2,7 @@
 
 #include "engine/core/strings.h"
 #include "engine/ui/widgets.h"
+#include "game/content/EnemyContent.h"
 #include "game/content/HeroContent.h"
 #include "game/content/HudContent.h"
 #include "game/content/SkillContent.h"
@@ -153,13 +154,10 @@ ChapterScene BuildChapterScene(eng::Engine& engine, const ChapterSceneOptions& o
   auto& pooler = managers.AddComponent<ObjectPooler>();
   pooler.pool = &poolRoot;
   scene.pooler = &pooler;
-  managers.AddComponent<EnemySpawner>();
   managers.AddComponent<SkillManager>();
   managers.AddComponent<GroundSpawner>();
-  auto& chapter = managers.AddComponent<ChapterManager>();
   eng::GameObject& boss = engine.CreateObject("Boss");
   boss.SetActive(false);
-  chapter.Boss = &boss;
 
   // --- subsystem content (each builder lives in its own file of content/) ---
   // Pools listed on the pooler before `managers` activates are built at once.
@@ -167,6 +165,12 @@ ChapterScene BuildChapterScene(eng::Engine& engine, const ChapterSceneOptions& o
   BuildHudContent(engine, scene);
   BuildHero(engine, {.player = &playerObject, .camera = &cameraObject, .canvas = &canvas, .joystick = &joystick});
   BuildWorld(engine, {.managers = &managers, .player = &playerObject, .chapter = options.chapter});
+  ChapterManager& chapter = *BuildEnemyContent(engine, {.chapter = options.chapter,
+                                                        .pooler = &pooler,
+                                                        .managers = &managers,
+                                                        .player = &playerObject,
+                                                        .boss = &boss})
+                                  .chapter;
   BuildSkillContent(engine, {.player = playerObject,
                              .managers = managers,
                              .levelUpPanel = levelUpPanel,
