@@ -84,7 +84,8 @@ bool RunEnded(RunSummary& summary) {
 
 int RunHeadless(eng::Engine& engine, const Options& options, Bot* bot, RunSummary& summary) {
   eng::Renderer renderer(engine);  // null backend: the frame's draw list is still built
-  eng::AudioSystem audio(engine);  // null backend: no device, same play state
+  // No device: voices move on without being mixed, so play state matches.
+  eng::AudioSystem audio(engine, eng::MakeNullAudioBackend(44100, false));
   int64_t frameLimit = options.frames;
   if (frameLimit < 0) {
     double minutes = options.minutes > 0 ? options.minutes : kDefaultHeadlessMinutes;

@@ -362,15 +362,15 @@ void RenderList::CollectCanvases(Engine& engine, const SpriteAtlas& sprites) {
   canvases_.clear();
   screen_.clear();
   screenRuns_.clear();
-  engine.ForEachComponent<Canvas>([&](Canvas& c) {
-    if (!c.isActiveAndEnabled()) return;
+  for (Canvas* c : Canvas::Active()) {
+    if (&c->gameObject().engine() != &engine) continue;
     // A canvas inside another canvas is drawn by the outer walk's rules
     // when it is its own root only.
-    const Transform* p = c.transform().parent();
+    const Transform* p = c->transform().parent();
     for (; p; p = p->parent())
-      if (p->gameObject().GetComponent<Canvas>()) return;
-    canvases_.push_back(&c);
-  });
+      if (p->gameObject().GetComponent<Canvas>()) break;
+    if (!p) canvases_.push_back(c);
+  }
   // Stable by sorting order (insertion sort: few canvases, no allocation).
   for (size_t i = 1; i < canvases_.size(); ++i)
     for (size_t j = i; j > 0 && canvases_[j - 1]->sortingOrder > canvases_[j]->sortingOrder; --j)

@@ -27,6 +27,15 @@ Vec2 Canvas::CanvasToScreen(Vec2 canvas, Vec2 screenSize) const {
   return r.min + canvas * ScaleFactor(screenSize);
 }
 
+std::vector<Canvas*>& Canvas::ActiveList() {
+  static std::vector<Canvas*> list;
+  return list;
+}
+
+void Canvas::OnEnable() { ActiveList().push_back(this); }
+
+void Canvas::OnDisable() { std::erase(ActiveList(), this); }
+
 Vec3 Canvas::WorldPoint(Vec2 p) const {
   return transform().TransformPoint(Vec3(p.x - referenceResolution.x / 2, p.y - referenceResolution.y / 2, 0));
 }
@@ -139,9 +148,8 @@ PointerTarget::~PointerTarget() {
 const std::vector<Canvas*>& UiSystem::Canvases() const {
   std::vector<Canvas*>& out = canvases_;
   out.clear();
-  engine_.ForEachComponent<Canvas>([&](Canvas& c) {
-    if (c.isActiveAndEnabled() && c.renderMode == RenderMode::ScreenSpaceOverlay) out.push_back(&c);
-  });
+  for (Canvas* c : Canvas::Active())
+    if (&c->gameObject().engine() == &engine_ && c->renderMode == RenderMode::ScreenSpaceOverlay) out.push_back(c);
   std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   return out;
 }

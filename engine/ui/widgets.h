@@ -40,11 +40,21 @@ class Canvas : public Component {
   RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
   Vec3 WorldPoint(Vec2 canvasPos) const;
 
+  // Every active canvas of every engine, in the order they became active;
+  // the UI and the renderer read this instead of searching the scene.
+  static const std::vector<Canvas*>& Active() { return ActiveList(); }
+  void OnEnable() override;
+  void OnDisable() override;
+
+
   // The letterboxed area of the screen the canvas occupies, in pixels.
   Rect ScreenRect(Vec2 screenSize) const;
   Vec2 ScreenToCanvas(Vec2 screen, Vec2 screenSize) const;
   Vec2 CanvasToScreen(Vec2 canvas, Vec2 screenSize) const;
   float ScaleFactor(Vec2 screenSize) const;
+
+ private:
+  static std::vector<Canvas*>& ActiveList();
 };
 
 class RectTransform : public Component {
