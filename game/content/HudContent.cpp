@@ -422,6 +422,24 @@ class TicketOrAdFace : public eng::Component {
   }
 };
 
+// The blast's flash: it fades out on its own (real time) and never stands
+// between the player's finger and the panels under it.
+class FlashFade : public eng::Component {
+ public:
+  eng::Image* image = nullptr;
+  float alpha = 0.8f;
+  float seconds = 0.45f;
+  void OnEnable() override {
+    if (!image) return;
+    image->color.w = alpha;
+    eng::Tweens::Float(this, &gameObject(), alpha, 0, seconds, [img = image](float a) { img->color.w = a; })
+        .SetEase(eng::Ease::OutQuad)
+        .SetUpdate(true)
+        .OnComplete([this] { gameObject().SetActive(false); });
+  }
+  void OnDisable() override { eng::Tweens::Kill(this); }
+};
+
 // =====================================================================================
 // 4. The pieces
 // =====================================================================================
@@ -927,6 +945,15 @@ void BuildHudContent(eng::Engine& engine, ChapterScene& scene) {
   if (!h.playPanel || !revivePanel || !endPanel || !chestPanel) return;
   if (eng::Transform* level = h.playPanel->transform().Find("LevelText"))
     h.ui->levelText = level->gameObject().GetComponent<eng::Text>();
+
+  if (eng::GameObject* flash = Child(*h.canvas, "FlashBang")) {
+    auto& fade = flash->AddComponent<FlashFade>();
+    fade.image = flash->GetComponent<eng::Image>();
+    if (fade.image) {
+      fade.alpha = fade.image->color.w;
+      fade.image->raycastTarget = false;
+    }
+  }
 
   // Built in drawing order: panels first, the currency bar over them.
   BuildMenu(h);

@@ -2,13 +2,13 @@
 // asks here and is granted only when the answer is Finished.
 //
 // Every request is answered exactly once: at once with Failed when nothing
-// can be shown (no network, no fill), otherwise on the main thread one frame
-// after the request, from a routine of the client's host object in the
-// current scene (so an answer never outlives the scene that asked).
+// can be shown (no network, no fill), otherwise on the main thread at least
+// one frame after the ad's overlay closed.
 //
-// Behind the facade sits a simulated network for now: `simulatedFill` and
-// `simulatedResult` choose what it answers, so every outcome can be
-// produced on purpose.
+// Behind the facade sits the simulated network (SimulatedAdNetwork): a
+// full-screen "Ad" overlay with a countdown and a close button, whose fill
+// rate and length come from data/ads.json or the environment, so every
+// outcome can be produced on purpose.
 #pragma once
 
 #include <cstdint>
@@ -26,9 +26,6 @@ class MediatedAdsClient {
   // Shows a rewarded video for `placement` and answers `onResult` once.
   static void ShowRewardedVideo(const std::string& placement, std::function<void(ShowResult)> onResult);
 
-  // The simulated network: whether an ad is available, and how it ends.
-  static inline bool simulatedFill = true;
-  static inline ShowResult simulatedResult = ShowResult::Finished;
   // What was asked, for tests and the trace.
   static inline int32_t requests = 0;
   static inline std::string lastPlacement;

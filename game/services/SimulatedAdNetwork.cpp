@@ -87,13 +87,24 @@ void SimulatedAdNetwork::Request(const std::string& placement, ResultCallback on
 }
 
 void SimulatedAdNetwork::Awake() {
-  gameObject().engine().SetService<SimulatedAdNetwork>(this);
+  eng::Engine& engine = gameObject().engine();
+  engine.SetService<SimulatedAdNetwork>(this);
+  sceneListener_ = engine.AddSceneLoaded([this](int) { DropForSceneChange(); });
   BuildOverlay();
 }
 
 void SimulatedAdNetwork::OnDestroy() {
   eng::Engine& engine = gameObject().engine();
+  engine.RemoveSceneLoaded(sceneListener_);
   if (engine.Service<SimulatedAdNetwork>() == this) engine.SetService<SimulatedAdNetwork>(nullptr);
+}
+
+void SimulatedAdNetwork::DropForSceneChange() {
+  if (state_ == State::Idle) return;
+  eng::Log::Warning("Rewarded ad \"", lastPlacement, "\" dropped: a new scene loaded before its answer");
+  state_ = State::Idle;
+  onResult_ = nullptr;
+  if (overlay_) overlay_->SetActive(false);
 }
 
 bool SimulatedAdNetwork::HasFill() {

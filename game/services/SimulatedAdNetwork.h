@@ -8,7 +8,9 @@
 // Every request gets exactly one answer. An answer for an ad that was on
 // screen comes on the main thread at least one frame after the overlay
 // closed (from the network's Update), so the panel that asked sees the
-// overlay gone before it grants anything.
+// overlay gone before it grants anything. The one exception: when another
+// scene loads first, the pending answer is dropped with the panels that
+// asked for it (its callback would reach objects that are gone).
 //
 // The network lives on a persistent object ("AdNetwork") of the current
 // engine, made on first use; its overlay is the child "AdOverlay", active
@@ -82,6 +84,8 @@ class SimulatedAdNetwork : public eng::Component {
   void Awake() override;
   void Update() override;
   void OnDestroy() override;
+  // A new scene: the ad on screen, and the answer owed to the old scene, go.
+  void DropForSceneChange();
 
  private:
   enum class State : uint8_t { Idle, Showing, Delivering };
@@ -95,6 +99,7 @@ class SimulatedAdNetwork : public eng::Component {
   ShowResult result_ = ShowResult::Skipped;
   int64_t closedFrame_ = 0;
   ResultCallback onResult_;
+  int sceneListener_ = 0;
 
   eng::GameObject* overlay_ = nullptr;
   eng::Text* placementText_ = nullptr;

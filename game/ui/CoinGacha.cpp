@@ -9,8 +9,10 @@
 namespace game {
 
 int32_t CoinGacha::FactorAt(float x) {
-  if ((x >= -260 && x < -170) || (x > 170 && x <= 260)) return 2;
-  if ((x >= -170 && x < -70) || (x > 70 && x <= 170)) return 3;
+  // The band edges are not mirror images: -170 is still x3 while 170
+  // already pays x2; both ends of the middle band (-70 and 70) pay x5.
+  if ((x >= -260 && x < -170) || (x >= 170 && x <= 260)) return 2;
+  if ((x >= -170 && x < -70) || (x > 70 && x < 170)) return 3;
   return 5;
 }
 

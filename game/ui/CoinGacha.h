@@ -34,8 +34,9 @@ class CoinGacha : public eng::Component {
   void WatchVideo();
   void NoWatchVideo();
 
-  // The factor at an arrow position: 2 on the outer bands, 3 on the inner
-  // ones, 5 in the middle (and beyond the scale).
+  // The factor at an arrow position: 2 on the outer bands [-260, -170) and
+  // [170, 260], 3 on the inner ones [-170, -70) and (70, 170), 5 in the
+  // middle [-70, 70] and beyond the scale.
   static int32_t FactorAt(float x);
   // The plain reward for `destroyed` enemies: 3 per whole hundred.
   static int32_t CoinsFor(int32_t destroyed) { return destroyed / 100 * 3; }

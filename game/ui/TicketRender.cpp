@@ -6,12 +6,17 @@ namespace game {
 
 void TicketRender::setTickText(int32_t ticket, bool isGain) {
   if (ticketText) ticketText->text = eng::Cat(ticket);
-  if (isGain || !ticketMinus) return;
+  // A label that is not on screen shows no marker (it would still be up
+  // when its panel next opens).
+  if (isGain || !ticketMinus || !isActiveAndEnabled()) return;
   ticketMinus->SetActive(true);
   // The marker is a real-time flash: spends happen while the game is frozen.
-  if (!isActiveAndEnabled()) return;
   StopCoroutine(hideRoutine_);
   hideRoutine_ = StartCoroutine(HideMinus());
+}
+
+void TicketRender::OnDisable() {
+  if (ticketMinus) ticketMinus->SetActive(false);
 }
 
 eng::Routine TicketRender::HideMinus() {

@@ -16,6 +16,8 @@ class TicketRender : public eng::Component {
   float minusSeconds = 1.0f;  // real seconds
 
   void setTickText(int32_t ticket, bool isGain);
+  // A marker cut short by a closing panel does not come back with it.
+  void OnDisable() override;
 
  private:
   eng::Routine HideMinus();

@@ -176,6 +176,22 @@ TEST_F(AdNetworkTest, AnAnswerMayAskForTheNextAdRightAway) {
   EXPECT_EQ(answers, 2);
 }
 
+TEST_F(AdNetworkTest, AnAnswerOwedToAnUnloadedSceneIsDroppedWithIt) {
+  engine.RegisterScene(3, "Elsewhere", [](eng::Engine& e) { e.CreateObject("Ground"); });
+  eng::LogCapture log;
+  std::vector<Answer> answers;
+  Ask(answers);
+  engine.LoadScene(3);
+  Frames(3);
+  EXPECT_TRUE(answers.empty()) << "the panel that asked is gone";
+  EXPECT_FALSE(net.IsBusy());
+  EXPECT_EQ(engine.Find("AdOverlay"), nullptr);
+  EXPECT_TRUE(log.Contains("dropped"));
+  ASSERT_EQ(SimulatedAdNetwork::Get(), &net) << "the network itself survives scene loads";
+  Ask(answers);
+  EXPECT_TRUE(net.IsShowing()) << "and shows the next scene's ads";
+}
+
 TEST_F(AdNetworkTest, AFractionalFillRateRepeatsWithTheRunsSeed) {
   auto shownOutOf200 = [](uint64_t seed) {
     eng::Engine::Config c = Clocked();

@@ -1,0 +1,223 @@
+// The menu: the settings switches and what they store, the watched-ad
+// rewards, the offer panel, the slides when the run starts, the labels.
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/physics/physics.h"
+#include "engine/platform/player_prefs.h"
+#include "game/content/ChapterScene.h"
+#include "game/player/Vibration.h"
+#include "game/ui/AdOfferPanel.h"
+#include "game/ui/UIManager.h"
+#include "tests/game/panels/panel_support.h"
+
+namespace game::panels_test {
+namespace {
+
+class MenuTest : public PanelTest {
+ protected:
+  UIManager& ui() { return *UIManager::instance; }
+  static bool On(eng::GameObject* switchButton) {
+    return switchButton->transform().GetChild(0).gameObject().activeSelf() &&
+           !switchButton->transform().GetChild(1).gameObject().activeSelf();
+  }
+  static bool Off(eng::GameObject* switchButton) {
+    return !switchButton->transform().GetChild(0).gameObject().activeSelf() &&
+           switchButton->transform().GetChild(1).gameObject().activeSelf();
+  }
+  void OpenSettings() {
+    Tap("SettingBtn");
+    ASSERT_TRUE(Shown("SettingList"));
+  }
+};
+
+TEST_F(MenuTest, AFirstStartWithNothingStoredShowsSoundAndVibrationOn) {
+  EXPECT_TRUE(On(ui().soundBtn));
+  EXPECT_TRUE(On(ui().vibrateBtn));
+  EXPECT_TRUE(Vibration::canVibrate);
+  EXPECT_FALSE(Shown("SettingList"));
+}
+
+TEST_F(MenuTest, TheSettingsButtonOpensAndClosesTheList) {
+  OpenSettings();
+  Tap("SettingBtn");
+  EXPECT_FALSE(Shown("SettingList"));
+}
+
+TEST_F(MenuTest, TheVibrationSwitchStoresItselfAndTellsTheVibration) {
+  OpenSettings();
+  Tap("SettingList/VibrateBtn");
+  EXPECT_TRUE(Off(ui().vibrateBtn));
+  EXPECT_EQ(eng::PlayerPrefs::GetInt("VibrateOn", 1), 0);
+  EXPECT_FALSE(Vibration::canVibrate);
+  Tap("SettingList/VibrateBtn");
+  EXPECT_TRUE(On(ui().vibrateBtn));
+  EXPECT_EQ(eng::PlayerPrefs::GetInt("VibrateOn", 0), 1);
+  EXPECT_TRUE(Vibration::canVibrate);
+}
+
+// A whole program's scene on a save directory: what a restart of the game
+// finds again.
+struct ProgramOnDisk {
+  explicit ProgramOnDisk(const std::filesystem::path& dir) : engine(Config()) {
+    prefs.Open(dir);
+    autosave = std::make_unique<eng::PreferencesAutosave>(engine, prefs);
+    game::RegisterChapterScenes(engine);
+    engine.LoadScene(1);
+    engine.Frame(1.0f / 60);
+    engine.Frame(1.0f / 60);
+  }
+  static eng::Engine::Config Config() {
+    eng::Engine::Config c;
+    c.simulatedClock = true;
+    return c;
+  }
+  eng::Engine engine;
+  eng::UiSystem ui{engine};
+  eng::PhysicsWorld physics{engine};
+  eng::Preferences prefs;
+  std::unique_ptr<eng::PreferencesAutosave> autosave;
+};
+
+TEST(MenuRestart, TheSoundSwitchTurnedOffStoresZeroUnderBothKeysAndStaysOffAfterARestart) {
+  auto dir = std::filesystem::temp_directory_path() / eng::Cat("hf_panels_sound_", ::getpid());
+  std::filesystem::remove_all(dir);
+  {
+    ProgramOnDisk program(dir);
+    UIManager& ui = *UIManager::instance;
+    ui.settingBtnClick();
+    eng::Button* sound = ui.soundBtn->GetComponent<eng::Button>();
+    ASSERT_NE(sound, nullptr);
+    sound->Click();
+    EXPECT_EQ(program.prefs.GetInt("MusicOn", 1), 0);
+    EXPECT_EQ(program.prefs.GetInt("SoundOn", 1), 0);
+    EXPECT_FALSE(ui.soundBtn->transform().GetChild(0).gameObject().activeSelf());
+  }  // the program ends: the store is saved
+  {
+    ProgramOnDisk program(dir);
+    EXPECT_EQ(program.prefs.GetInt("MusicOn", 1), 0);
+    EXPECT_EQ(program.prefs.GetInt("SoundOn", 1), 0);
+    UIManager& ui = *UIManager::instance;
+    EXPECT_FALSE(ui.soundBtn->transform().GetChild(0).gameObject().activeSelf());
+    EXPECT_TRUE(ui.soundBtn->transform().GetChild(1).gameObject().activeSelf()) << "the switch shows off";
+    ui.settingBtnClick();
+    ui.soundBtn->GetComponent<eng::Button>()->Click();
+    EXPECT_EQ(program.prefs.GetInt("MusicOn", 0), 1);
+    EXPECT_EQ(program.prefs.GetInt("SoundOn", 0), 1);
+  }
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(MenuTest, TheMenuAdGrantsTwentyCoinsBeforeTheCoinRateAndOneTicket) {
+  player().coinRate = 1.5f;
+  int coins = player().coin, tickets = player().ticket;
+  Tap("OfferBtn/FreeRewardBtn");
+  EXPECT_EQ(ads().lastPlacement, "GetTicketAndCoin");
+  WatchAd();
+  EXPECT_EQ(player().coin, coins + 30);
+  EXPECT_EQ(player().ticket, tickets + 1);
+  EXPECT_EQ(eng::PlayerPrefs::GetInt("Coin"), coins + 30);
+  EXPECT_EQ(Get<eng::Text>("TopBar/CoinLabel/Amount").text, eng::Cat(coins + 30));
+  EXPECT_EQ(Get<eng::Text>("TopBar/TicketLabel/Amount").text, eng::Cat(tickets + 1));
+}
+
+TEST_F(MenuTest, AMenuAdThatIsSkippedOrCannotBeShownGrantsNothing) {
+  int coins = player().coin, tickets = player().ticket;
+  Tap("OfferBtn/FreeRewardBtn");
+  SkipAd();
+  ads().config.fillRate = 0;
+  Tap("OfferBtn/FreeRewardBtn");
+  EXPECT_FALSE(ui().loadingNoInternetImg->activeSelf()) << "the wait overlay goes with the failure";
+  eng::Platform::SetReachable(false);
+  int requests = ads().requests;
+  Tap("OfferBtn/FreeRewardBtn");
+  EXPECT_EQ(ads().requests, requests) << "no network: no request";
+  EXPECT_TRUE(ui().noInternetText->activeSelf());
+  EXPECT_EQ(player().coin, coins);
+  EXPECT_EQ(player().ticket, tickets);
+}
+
+TEST_F(MenuTest, TheNoInternetMessageHidesItselfAfterTwoSecondsOfRealTime) {
+  eng::Time::SetTimeScale(0);
+  ui().ShowNoInternet();
+  f.Frames(100);
+  EXPECT_TRUE(ui().noInternetText->activeSelf());
+  ui().ShowNoInternet();  // a second message gets its own full time
+  f.Frames(100);
+  EXPECT_TRUE(ui().noInternetText->activeSelf());
+  f.Frames(30);
+  EXPECT_FALSE(ui().noInternetText->activeSelf());
+}
+
+TEST_F(MenuTest, TheOfferWithACoinUnitOfFiveShowsAndGrantsSixtyCoinsAndATicket) {
+  player().coinPerChapter = 5;
+  player().coinRate = 1;
+  int coins = player().coin, tickets = player().ticket;
+  Tap("OfferBtn");
+  ASSERT_TRUE(Shown("AdOfferPanel"));
+  auto& offer = Get<AdOfferPanel>("AdOfferPanel");
+  EXPECT_EQ(offer.coinWatchAds, 60);
+  EXPECT_EQ(offer.coinText->text, "60");
+  EXPECT_FLOAT_EQ(eng::Time::timeScale(), 1) << "the offer does not freeze the game";
+  Tap("AdOfferPanel/Card/WatchButton");
+  WatchAd();
+  EXPECT_EQ(player().coin, coins + 60);
+  EXPECT_EQ(player().ticket, tickets + 1);
+}
+
+TEST_F(MenuTest, TheOffersCloseButtonShrinksThePanelAwayAndPutsItsScaleBack) {
+  Tap("OfferBtn");
+  Tap("AdOfferPanel/Card/CloseButton");
+  EXPECT_TRUE(Shown("AdOfferPanel")) << "it shrinks first";
+  f.Frames(40);
+  EXPECT_FALSE(Shown("AdOfferPanel"));
+  EXPECT_FLOAT_EQ(At("AdOfferPanel").transform().localScale().x, 1);
+}
+
+TEST_F(MenuTest, TheMenuSlidesAwayWhenTheRunStartsAndComesBackOnARestart) {
+  auto& offer = Get<eng::RectTransform>("OfferBtn");
+  eng::Vec2 home = offer.anchoredPosition;
+  OpenSettings();
+  StartRun();
+  f.Frames(60);
+  EXPECT_FALSE(Shown("OfferBtn"));
+  EXPECT_FALSE(Shown("SettingBtn"));
+  EXPECT_FALSE(Shown("SettingList"));
+  EXPECT_EQ(offer.anchoredPosition, home) << "put back for the next run";
+  gm()._setGameState(GameState::Lose);
+  gm().Restart();
+  EXPECT_TRUE(Shown("OfferBtn"));
+  EXPECT_TRUE(Shown("SettingBtn"));
+  EXPECT_EQ(ui().levelText->text, "Level 1");
+}
+
+TEST_F(MenuTest, TheSlideRunsOnRealTimeWhileTheGameIsFrozen) {
+  eng::Time::SetTimeScale(0);
+  auto& offer = Get<eng::RectTransform>("OfferBtn");
+  eng::Vec2 home = offer.anchoredPosition;
+  ui().HideLeftBtn();
+  f.Frames(static_cast<int>(ui().duration * 30));
+  EXPECT_TRUE(Shown("OfferBtn"));
+  EXPECT_NE(offer.anchoredPosition, home) << "moving while frozen";
+  f.Frames(static_cast<int>(ui().duration * 60));
+  EXPECT_FALSE(Shown("OfferBtn"));
+  EXPECT_EQ(offer.anchoredPosition, home);
+}
+
+TEST_F(MenuTest, SpendingATicketMarksEveryTicketLabelAndAGainDoesNot) {
+  player().GainTicket(2);
+  EXPECT_FALSE(Shown("TopBar/TicketLabel/TicketMinus"));
+  player().GainTicket(-1);
+  EXPECT_TRUE(Shown("TopBar/TicketLabel/TicketMinus"));
+  EXPECT_FALSE(At("RevivePanel/Card/Tickets/TicketMinus").activeSelf()) << "a closed panel's label shows no marker";
+  EXPECT_EQ(Get<eng::Text>("RevivePanel/Card/Tickets/Amount").text, eng::Cat(player().ticket));
+  f.Frames(70);
+  EXPECT_FALSE(Shown("TopBar/TicketLabel/TicketMinus")) << "the marker hides itself";
+}
+
+}  // namespace
+}  // namespace game::panels_test
