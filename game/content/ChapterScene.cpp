@@ -2,6 +2,7 @@
 
 #include "engine/core/strings.h"
 #include "engine/ui/widgets.h"
+#include "game/content/BossContent.h"
 #include "game/content/EnemyContent.h"
 #include "game/content/HeroContent.h"
 #include "game/content/HudContent.h"
@@ -156,8 +157,6 @@ ChapterScene BuildChapterScene(eng::Engine& engine, const ChapterSceneOptions& o
   scene.pooler = &pooler;
   managers.AddComponent<SkillManager>();
   managers.AddComponent<GroundSpawner>();
-  eng::GameObject& boss = engine.CreateObject("Boss");
-  boss.SetActive(false);
 
   // --- subsystem content (each builder lives in its own file of content/) ---
   // Pools listed on the pooler before `managers` activates are built at once.
@@ -165,6 +164,12 @@ ChapterScene BuildChapterScene(eng::Engine& engine, const ChapterSceneOptions& o
   BuildHudContent(engine, scene);
   BuildHero(engine, {.player = &playerObject, .camera = &cameraObject, .canvas = &canvas, .joystick = &joystick});
   BuildWorld(engine, {.managers = &managers, .player = &playerObject, .chapter = options.chapter});
+  eng::GameObject& boss = *BuildBossContent(engine, {.chapter = options.chapter,
+                                                     .pooler = &pooler,
+                                                     .player = &playerObject,
+                                                     .canvas = &canvas,
+                                                     .ui = managers.GetComponent<UIManager>()})
+                               .boss;
   ChapterManager& chapter = *BuildEnemyContent(engine, {.chapter = options.chapter,
                                                         .pooler = &pooler,
                                                         .managers = &managers,
