@@ -4,10 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <set>
+#include <string_view>
 #include <vector>
 
+#include "game/run/ChapterManager.h"
 #include "game/ui/PanelController.h"
 #include "tests/game/enemies/enemy_scene.h"
 
@@ -93,36 +94,38 @@ TEST(ChapterRun, EnemiesComeFromEverySideStopAtTheBubbleDieDropGemsAndTheHeroLev
 
   // --- the test weapon fights; gems drop and fly in; levels and pickups follow ---
   auto& blaster = hero.gameObject().AddComponent<TestBlaster>();
-  // Panels open one per level, in order (a quick run of gems can raise
-  // several levels before the first panel's delay is over), so the k-th
-  // panel is level k + 1's, and its schedule has just run when it opens.
-  std::array<int, 8> heartsAt{}, chestsAt{}, bombsAt{};
-  int panels = 0;
+  // Each level's schedule raises the cap by 3, so the cap tells which
+  // levels' schedules have run when a panel is seen (two level-ups that
+  // land in one frame run both schedules before the next look).
+  const int baseCap = s.spawner().maxEnemiesInScene;
+  auto expectedUpTo = [](int level, std::string_view tag) {
+    int n = 0;
+    for (int l = 2; l <= level; ++l)
+      for (std::string_view t : ChapterManager::PickupsAt(l)) n += t == tag ? 1 : 0;
+    return n;
+  };
+  std::set<int> seen;
   int maxGems = 0;
   auto play = [&] {
     maxGems = std::max(maxGems, s.ActiveGems());
     if (gm.gameState == GameState::LevelUp) {
-      size_t level = static_cast<size_t>(++panels + 1);
-      if (level < heartsAt.size()) {
-        heartsAt[level] = s.Active("Heart");
-        chestsAt[level] = s.Active("Chest");
-        bombsAt[level] = s.Active("TNT");
-      }
+      int level = (s.spawner().maxEnemiesInScene - baseCap) / 3 + 1;
+      seen.insert(level);
+      for (std::string_view tag : {"Heart", "Chest", "TNT", "Magnet"})
+        EXPECT_EQ(s.Active(tag), expectedUpTo(level, tag)) << tag << " after the schedule of level " << level;
       PanelController::instance->Close();
       s.f.Tap({540, 900});
     }
-    return panels >= 5;
+    return !seen.empty() && *seen.rbegin() >= 6;
   };
   ASSERT_TRUE(s.f.RunUntil(play, 60 * 240)) << "level " << hero.level << " after " << blaster.shots << " shots";
   EXPECT_GE(hero.level, 6);
+  EXPECT_GE(seen.size(), 3u) << "panels came level by level";
+  EXPECT_EQ(s.Active("Heart"), 1) << "a heart from level 2";
+  EXPECT_EQ(s.Active("Chest"), 1) << "a chest from level 3";
+  EXPECT_EQ(s.Active("TNT"), 1) << "a bomb from level 5";
   EXPECT_GT(s.spawner().enemyDestroyed, 20);
   EXPECT_GT(maxGems, 0) << "kills drop gems";
-  EXPECT_EQ(heartsAt[2], 1) << "a heart at level 2";
-  EXPECT_EQ(chestsAt[2], 0);
-  EXPECT_EQ(chestsAt[3], 1) << "a chest at level 3";
-  EXPECT_EQ(bombsAt[4], 0);
-  EXPECT_EQ(bombsAt[5], 1) << "a bomb at level 5";
-  EXPECT_EQ(heartsAt[6], 1) << "nothing more until level 7";
   EXPECT_GT(s.spawner().waveCount, 5) << "level-ups bring waves";
   EXPECT_GT(s.Active("Enemy2"), 0) << "the fifth wave opened the second kind";
 }
