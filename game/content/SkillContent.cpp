@@ -761,12 +761,14 @@ void BuildStrip(eng::GameObject& skillLists) {
   }
 }
 
-// Projectiles meet enemies only: sparing them every pair with the hero,
-// the pickups, the ground and each other keeps a full screen of bullets cheap.
+// Projectiles meet enemies only: sparing them every pair with the hero, the
+// pickups, the ground and its probes, and each other keeps a full screen of
+// bullets cheap.
 void SetProjectileCollisions() {
   eng::PhysicsWorld* world = eng::PhysicsWorld::Get();
   if (!world) return;
-  for (int other : {Layers::kProjectile, Layers::kPlayer, Layers::kPickup, Layers::kGround})
+  for (int other :
+       {Layers::kDefault, Layers::kProjectile, Layers::kPlayer, Layers::kPickup, Layers::kChest, Layers::kGround})
     world->SetLayerCollision(Layers::kProjectile, other, false);
 }
 
