@@ -12,7 +12,10 @@
 
 #include "game/player/Move.h"
 #include "game/player/Player.h"
+#include "game/run/Chapters.h"
+#include "game/run/GameManager.h"
 #include "game/skills/AroundPlayerBulletSpawn.h"
+#include "game/skills/HackSkill.h"
 #include "game/skills/ProjectileSkill.h"
 #include "game/skills/SkillManager.h"
 #include "game/ui/ShowSkill.h"
@@ -396,6 +399,22 @@ TEST(SkillRoster, ARestartPutsEverySkillBackToLevelOneAndTheDamageScaleToOne) {
     EXPECT_TRUE(ButtonShown(i));
     EXPECT_EQ(ButtonPosition(i), (eng::Vec2{xs[i], -139}));
   }
+}
+
+TEST(SkillRoster, TheDevelopersButtonOpensAWeaponInChapterTensOwnListWhichTheRosterOffers) {
+  SceneFixture f(10);
+  ASSERT_NE(Chapter10::Instance, nullptr);
+  ASSERT_EQ(Roster().allRedSkills, &Chapter10::Instance->redSkillList) << "the chapter's list itself, not a copy";
+  auto& hack = f.scene.gameManager->gameObject().AddComponent<HackSkill>();
+  const size_t before = Chapter10::Instance->redSkillList.size();
+  hack.SkillTag = 21;  // a passive: not a weapon to open
+  hack.AddToSkillList();
+  EXPECT_EQ(Chapter10::Instance->redSkillList.size(), before);
+  hack.SkillTag = 18;
+  hack.AddToSkillList();
+  EXPECT_EQ(Chapter10::Instance->redSkillList.back(), 18);
+  Hero().level = 4;
+  EXPECT_TRUE(Red(ShownOver(200)).count(18)) << "the roster offers it at once";
 }
 
 }  // namespace
