@@ -1,0 +1,22 @@
+// The two sides of the crowd comparison (our_world.cpp, box2d_world.cpp).
+#pragma once
+
+#include <memory>
+
+#include "bench/crowd/workload.h"
+
+namespace crowd {
+
+// How our circles are driven toward the point: by setting their velocity
+// (exactly what the Box2D side does) or by MovePosition (what the game's
+// enemies do).
+enum class OurDrive { Velocity, MovePosition };
+
+std::unique_ptr<World> MakeOurWorld(int n, OurDrive drive);
+
+// False when the program was built without Box2D (it was not found).
+bool HaveBox2D();
+// Box2D's recommended iteration counts are 8 velocity and 3 position.
+std::unique_ptr<World> MakeBox2DWorld(int n, int velocityIterations, int positionIterations);
+
+}  // namespace crowd
