@@ -231,6 +231,31 @@ bool RayCapsule(const WorldShape& cap, Vec3 o, Vec3 d, float maxT, float& t, Vec
 
 }  // namespace
 
+void SphereBox(Vec3 sphere, float r, Vec3 boxCenter, Vec3 half, const glm::mat3& axes, Vec3& n, float& depth) {
+  const Vec3 local = glm::transpose(axes) * (sphere - boxCenter);
+  const Vec3 q = glm::clamp(local, -half, half);
+  const Vec3 diff = local - q;
+  const float d2 = glm::dot(diff, diff);
+  if (d2 > 1e-12f) {
+    const float dist = std::sqrt(d2);
+    n = axes * (diff / dist);
+    depth = r - dist;
+    return;
+  }
+  // Centre inside the box: leave through the nearest face.
+  int axis = 0;
+  float best = half.x - std::abs(local.x);
+  for (int i = 1; i < 3; ++i) {
+    const float gap = half[i] - std::abs(local[i]);
+    if (gap < best) {
+      best = gap;
+      axis = i;
+    }
+  }
+  depth = r + best;
+  n = local[axis] == 0 ? Vec3(0) : axes[axis] * (local[axis] < 0 ? -1.0f : 1.0f);
+}
+
 WorldShape MakeWorldShape(const LocalShape& s, Vec3 position, Quat rotation, Vec3 scale) {
   WorldShape w;
   w.type = s.type;

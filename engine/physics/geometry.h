@@ -78,6 +78,10 @@ inline void CollideSpheres(Vec3 ca, float ra, Vec3 cb, float rb, Vec3 fallback, 
   }
 }
 
+// Sphere against a box given by centre, half extents and axes; n points
+// from the box toward the sphere, and is zero when the centres coincide.
+void SphereBox(Vec3 sphere, float r, Vec3 boxCenter, Vec3 half, const glm::mat3& axes, Vec3& n, float& depth);
+
 // True when the sphere touches or overlaps the shape.
 bool SphereOverlaps(Vec3 center, float radius, const WorldShape& s);
 

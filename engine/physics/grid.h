@@ -1,6 +1,17 @@
-// Private to engine/physics: the broadphase, a uniform grid on the XZ plane
-// stored as a spatial hash, so the ground may be endless and the table
-// stays proportional to the number of entries.
+// Private to engine/physics: the broadphase, a uniform grid on the XZ plane.
+//
+// Every proxy no wider than a cell is filed once, under the cell holding
+// the centre of its bounds, with a copy of those bounds beside it, so that a
+// scan reads one run of memory. Two such proxies can only overlap when their
+// cells are neighbours, so each looks at its own cell and four of the eight
+// around it (the other four look at it). Wider proxies (tiles, big
+// triggers) are few and kept in a list of their own by the world.
+//
+// Over the area the proxies occupy the grid is a dense table of cells; when
+// that area is too sparse for a table (a stray projectile far off) it
+// becomes a spatial hash of the same cells, so the ground may be endless
+// and memory stays proportional to the number of entries. Each entry keeps
+// its own cell, so a shared hash bucket never mixes cells up.
 //
 // Reuse policy: every array is kept between steps and only grows, so a
 // steady scene builds its grid without touching the heap.
@@ -20,12 +31,14 @@ struct CellRange {
   int64_t Count() const { return int64_t(x1 - x0 + 1) * int64_t(z1 - z0 + 1); }
 };
 
+struct GridEntry {
+  float x0, z0, x1, z1, y0, y1;  // the proxy's grid bounds
+  uint32_t proxy;
+  int32_t x, z;  // the cell it is filed under
+};
+
 class Grid {
  public:
-  // A proxy covering more cells than this is kept out of the table and
-  // tested against everything instead (a handful of huge triggers at most).
-  static constexpr int64_t kMaxCellsPerProxy = 256;
-
   void SetCellSize(float size) {
     cellSize_ = size > 1e-3f ? size : 1e-3f;
     invCell_ = 1.0f / cellSize_;
@@ -33,47 +46,89 @@ class Grid {
   float cellSize() const { return cellSize_; }
 
   int32_t CellOf(float v) const {
-    // Clamped so that far-away or wild coordinates never overflow the cast.
-    float c = std::floor(std::clamp(v * invCell_, -1.0e9f, 1.0e9f));
-    return static_cast<int32_t>(c);
+    // Clamped so that far-away or wild coordinates never overflow the cast;
+    // rounded down by hand, as floor is a library call on the baseline x86.
+    const float c = std::clamp(v * invCell_, -1.0e9f, 1.0e9f);
+    const int32_t i = static_cast<int32_t>(c);
+    return c < static_cast<float>(i) ? i - 1 : i;
   }
   CellRange RangeOf(const Aabb& b) const { return {CellOf(b.min.x), CellOf(b.min.z), CellOf(b.max.x), CellOf(b.max.z)}; }
-
-  uint32_t Bucket(int32_t x, int32_t z) const {
-    uint32_t h = static_cast<uint32_t>(x) * 0x9E3779B1u ^ static_cast<uint32_t>(z) * 0x85EBCA77u;
-    h ^= h >> 15;
-    return h & mask_;
+  bool FitsOneCell(const Aabb& b) const {
+    return b.max.x - b.min.x <= cellSize_ && b.max.z - b.min.z <= cellSize_;
   }
 
-  // Building: Reset with the total entry count, Count every cell of every
-  // proxy, Prepare, then Fill the same cells in the same order.
-  void Reset(size_t totalEntries) {
-    size_t size = 64;
-    while (size < totalEntries * 2) size <<= 1;
-    mask_ = static_cast<uint32_t>(size - 1);
+  // Building: Reset with the entry count and the cells used, Count the cell
+  // of every entry, Prepare, then Fill them in the same order.
+  void Reset(size_t entries, const CellRange& used) {
+    const int64_t cells = used.Count();
+    dense_ = cells > 0 && cells <= static_cast<int64_t>(4 * entries + 4096) && cells <= (1 << 22);
+    size_t size;
+    if (dense_) {
+      x0_ = used.x0;
+      z0_ = used.z0;
+      width_ = used.x1 - used.x0 + 1;
+      height_ = used.z1 - used.z0 + 1;
+      size = static_cast<size_t>(cells);
+    } else {
+      size = 64;
+      while (size < entries * 2) size <<= 1;
+      mask_ = static_cast<uint32_t>(size - 1);
+    }
     start_.assign(size + 1, 0);
-    entries_.resize(totalEntries);
+    entries_.resize(entries);
   }
-  void Count(uint32_t bucket) { ++start_[bucket + 1]; }
+  void Count(int32_t x, int32_t z) { ++start_[Slot(x, z) + 1]; }
   void Prepare() {
     for (size_t i = 1; i < start_.size(); ++i) start_[i] += start_[i - 1];
     cursor_.assign(start_.begin(), start_.end() - 1);
   }
-  void Fill(uint32_t bucket, uint32_t proxy) { entries_[cursor_[bucket]++] = proxy; }
+  void Fill(const GridEntry& e) { entries_[cursor_[Slot(e.x, e.z)]++] = e; }
 
-  // Entries of one bucket, in ascending proxy index (they are filled in
-  // proxy order). Other cells that hash to the same bucket share it.
-  const uint32_t* begin(uint32_t bucket) const { return entries_.data() + start_[bucket]; }
-  const uint32_t* end(uint32_t bucket) const { return entries_.data() + start_[bucket + 1]; }
-  size_t entryCount() const { return entries_.size(); }
+  // Whether a cell may hold entries (outside a dense table's area it holds
+  // none), and its slot: the index in the table, or the hash bucket.
+  bool Contains(int32_t x, int32_t z) const {
+    return !dense_ || (x >= x0_ && z >= z0_ && x - x0_ < width_ && z - z0_ < height_);
+  }
+  uint32_t Slot(int32_t x, int32_t z) const {
+    if (dense_) return static_cast<uint32_t>((z - z0_) * width_ + (x - x0_));
+    uint32_t h = static_cast<uint32_t>(x) * 0x9E3779B1u ^ static_cast<uint32_t>(z) * 0x85EBCA77u;
+    h ^= h >> 15;
+    return h & mask_;
+  }
+  // In a dense table, the entries of `cells` cells in a row from (x, z) on
+  // are one run: [first, last). The cells must lie inside the table's row.
+  void Run(int32_t x, int32_t z, int32_t cells, uint32_t& first, uint32_t& last) const {
+    const int32_t lo = std::max(x, x0_), hi = std::min(x + cells, x0_ + width_);
+    if (z < z0_ || z - z0_ >= height_ || lo >= hi) {
+      first = last = 0;
+      return;
+    }
+    const uint32_t row = static_cast<uint32_t>((z - z0_) * width_ - x0_);
+    first = start_[row + static_cast<uint32_t>(lo)];
+    last = start_[row + static_cast<uint32_t>(hi)];
+  }
+  const GridEntry* begin(uint32_t slot) const { return entries_.data() + start_[slot]; }
+  const GridEntry* end(uint32_t slot) const { return entries_.data() + start_[slot + 1]; }
+  const std::vector<GridEntry>& entries() const { return entries_; }
+  bool dense() const { return dense_; }
+  // Range of entries in the same slot as entry i, from i on.
+  uint32_t SlotEnd(size_t i) const { return start_[Slot(entries_[i].x, entries_[i].z) + 1]; }
 
  private:
   float cellSize_ = 2;
   float invCell_ = 0.5f;
+  bool dense_ = false;
+  int32_t x0_ = 0, z0_ = 0, width_ = 0, height_ = 0;
   uint32_t mask_ = 63;
   std::vector<uint32_t> start_;
   std::vector<uint32_t> cursor_;
-  std::vector<uint32_t> entries_;
+  std::vector<GridEntry> entries_;
 };
+
+inline bool Overlaps(const GridEntry& a, const GridEntry& b) {
+  // One branch instead of six: these tests are the broadphase's hot loop and
+  // their outcome is close to a coin toss.
+  return (a.x0 <= b.x1) & (b.x0 <= a.x1) & (a.z0 <= b.z1) & (b.z0 <= a.z1) & (a.y0 <= b.y1) & (b.y0 <= a.y1);
+}
 
 }  // namespace eng::phys

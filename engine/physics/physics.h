@@ -303,6 +303,7 @@ struct PhysicsStats {
   int colliders = 0;
   int bodies = 0;
   int gridEntries = 0;
+  int boxTests = 0;        // bounding-box tests of the broadphase
   int candidatePairs = 0;  // pairs whose boxes overlap and whose rules allow a contact
   int solidContacts = 0;   // solid pairs touching at the start of the solve
   int trackedPairs = 0;    // trigger (and collision) pairs overlapping after the step
@@ -376,6 +377,8 @@ class PhysicsWorld {
   void FindPairs();
   void Solve(float dt);
   void WriteBack();
+  void RememberTouches();
+  Vec3 YieldingMove(uint32_t bodySlot, Vec3 move, float mass) const;
   void CollectTracked();
   void MergeTracked();
   void DeliverTracked();

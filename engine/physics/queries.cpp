@@ -56,19 +56,24 @@ void ForCandidates(Impl& m, const phys::Aabb& area, Visit&& visit) {
     if (m.flags[i] & (Impl::kDead | Impl::kSkip)) return false;
     return visit(i);
   };
-  const phys::CellRange r = m.grid.RangeOf(area);
+  phys::CellRange r = m.grid.RangeOf(area);
+  // A small proxy is filed under the cell of its centre and reaches at most
+  // half a cell past it: one more cell all round covers every one that can
+  // touch the area.
+  r = {r.x0 - 1, r.z0 - 1, r.x1 + 1, r.z1 + 1};
   if (!m.gridValid || r.Count() > static_cast<int64_t>(n) + 64) {
     for (uint32_t i = 0; i < n; ++i)
       if (once(i)) return;
     return;
   }
-  for (int32_t x = r.x0; x <= r.x1; ++x)
-    for (int32_t z = r.z0; z <= r.z1; ++z) {
-      const uint32_t bucket = m.grid.Bucket(x, z);
-      for (const uint32_t* e = m.grid.begin(bucket); e != m.grid.end(bucket); ++e)
-        if (once(*e)) return;
+  for (int32_t z = r.z0; z <= r.z1; ++z)
+    for (int32_t x = r.x0; x <= r.x1; ++x) {
+      if (!m.grid.Contains(x, z)) continue;
+      const uint32_t slot = m.grid.Slot(x, z);
+      for (const phys::GridEntry* e = m.grid.begin(slot); e != m.grid.end(slot); ++e)
+        if (e->x == x && e->z == z && once(e->proxy)) return;
     }
-  for (uint32_t i : m.large)
+  for (uint32_t i : m.big)
     if (once(i)) return;
   for (uint32_t i : m.escaped)
     if (once(i)) return;
@@ -161,7 +166,7 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, int l
   if (!m.gridValid) {
     for (uint32_t i = 0; i < n; ++i) test(i);
   } else {
-    for (uint32_t i : m.large) test(i);
+    for (uint32_t i : m.big) test(i);
     for (uint32_t i : m.escaped) test(i);
     for (size_t i = m.gridCount; i < n; ++i) test(static_cast<uint32_t>(i));
 
@@ -203,8 +208,14 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, int l
         const float deltaX = std::abs(d.x) < 1e-12f ? inf : cell / std::abs(d.x);
         const float deltaZ = std::abs(d.z) < 1e-12f ? inf : cell / std::abs(d.z);
         for (int guard = 0; guard < (1 << 20); ++guard) {
-          const uint32_t bucket = m.grid.Bucket(cx, cz);
-          for (const uint32_t* e = m.grid.begin(bucket); e != m.grid.end(bucket); ++e) test(*e);
+          // What the ray meets in this cell is filed here or in a neighbour.
+          for (int32_t z = cz - 1; z <= cz + 1; ++z)
+            for (int32_t x = cx - 1; x <= cx + 1; ++x) {
+              if (!m.grid.Contains(x, z)) continue;
+              const uint32_t slot = m.grid.Slot(x, z);
+              for (const phys::GridEntry* e = m.grid.begin(slot); e != m.grid.end(slot); ++e)
+                if (e->x == x && e->z == z) test(e->proxy);
+            }
           const float exit = std::min(nextX, nextZ);
           if (exit > t1 || exit > best) break;
           if (nextX < nextZ) {

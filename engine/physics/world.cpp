@@ -59,13 +59,17 @@ phys::LocalShape LocalOf(const Collider& c) {
   return s;
 }
 
-// Two shapes whose centres coincide need some direction to part along; a
-// golden-angle turn per pair keeps a pile spawned on one point from
-// leaving along a single axis, and depends on serials only.
-Vec3 FallbackNormal(uint32_t serialA, uint32_t serialB) {
-  uint32_t h = serialA * 0x9E3779B1u + serialB * 0x85EBCA77u;
-  float angle = static_cast<float>(h >> 8) * (6.2831853f / 16777216.0f);
-  return {std::cos(angle), 0, std::sin(angle)};
+// Two shapes whose centres coincide need some direction to part along; one
+// of sixteen turns around the vertical, picked by the pair's proxy slots,
+// keeps a pile spawned on one point from leaving along a single axis. Slots,
+// not serials: serials count every collider the process made, slots belong
+// to this world, so the same scene made twice parts the same way.
+Vec3 FallbackNormal(uint32_t slotA, uint32_t slotB) {
+  static constexpr float kC[16] = {1.0f,        0.9238795f,  0.7071068f,  0.3826834f, 0.0f,       -0.3826834f,
+                                   -0.7071068f, -0.9238795f, -1.0f,       -0.9238795f, -0.7071068f, -0.3826834f,
+                                   0.0f,        0.3826834f,  0.7071068f,  0.9238795f};
+  const uint32_t h = (slotA * 0x9E3779B1u + slotB * 0x85EBCA77u) >> 28;
+  return {kC[h], 0, kC[(h + 4) & 15]};
 }
 
 uint32_t NextGeneration(uint32_t g) { return g + 1 == 0 ? 1 : g + 1; }
@@ -141,7 +145,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine, PhysicsSettings settings)
   m.bodyMeta.reserve(kProxies);
   m.bodySlots.reserve(kProxies);
   m.freeBodySlots.reserve(kProxies);
-  m.large.reserve(64);
+  m.big.reserve(256);
   m.escaped.reserve(1024);
   m.solid.reserve(kPairs);
   m.trigger.reserve(4096);
@@ -223,7 +227,15 @@ void SyncProxy(Impl& m, uint32_t i, int32_t bodyIndex, bool inStep) {
   const Collider& c = *m.meta[i].collider;
   const GameObject& g = c.gameObject();
   const Transform& tf = g.transform();
-  WorldShape w = phys::MakeWorldShape(LocalOf(c), tf.position(), tf.rotation(), tf.lossyScale());
+  WorldShape w;
+  if (c.shape() == ColliderShape::Sphere && c.center == Vec3(0)) {
+    // The crowd's case: no rotation to read, no offset to turn.
+    const Vec3 scale = glm::abs(tf.lossyScale());
+    w.c = tf.position();
+    w.r = std::abs(static_cast<const SphereCollider&>(c).radius) * std::max({scale.x, scale.y, scale.z});
+  } else {
+    w = phys::MakeWorldShape(LocalOf(c), tf.position(), tf.rotation(), tf.lossyScale());
+  }
   uint8_t f = c.isTrigger ? Impl::kTrigger : 0;
   if (inStep && bodyIndex != static_cast<int32_t>(m.anchor)) {
     Vec3 off = w.c - m.pos0[bodyIndex];
@@ -380,6 +392,47 @@ void PhysicsWorld::ForgetBody(Rigidbody& rb) {
 // 4. The step
 // ---------------------------------------------------------------------------
 
+// A dynamic body moved by MovePosition into bodies it already touches would
+// drive the whole crowd into itself step after step (a solver with a few
+// passes cannot carry that pressure across thousands of bodies), so the
+// move gives up its approach toward each body it touched in the last step,
+// relative to how that one moved then: fully toward static, kinematic and
+// as heavy or heavier bodies, in part toward lighter ones, which it still
+// shoves aside. A body that did not touch anything arrives exactly.
+Vec3 PhysicsWorld::YieldingMove(uint32_t slot, Vec3 move, float mass) const {
+  const Impl& m = *impl_;
+  if (static_cast<size_t>(slot) + 1 >= m.yieldStart.size()) return move;
+  const uint32_t first = m.yieldStart[slot], last = m.yieldStart[slot + 1];
+  if (first == last) return move;
+  const float own = 1.0f / std::max(mass, 1e-6f);
+  // A second round only when the first bent the move against two or more
+  // neighbours: squeezed between them, it settles.
+  for (int round = 0; round < 2; ++round) {
+    int bent = 0;
+    for (uint32_t k = first; k < last; ++k) {
+      const Impl::Yield& y = m.yields[k];
+      if (m.proxySlots[y.otherProxy].generation != y.otherProxyGeneration) continue;  // it left the world
+      Vec3 otherMotion{0, 0, 0};
+      float otherInvMass = 0;
+      if (y.otherBody != Impl::kNoBody && m.bodySlots[y.otherBody].generation == y.otherBodyGeneration) {
+        otherMotion = m.slotMotion[y.otherBody];
+        otherInvMass = y.otherInvMass;
+      }
+      // It may follow a neighbour that moves away and close the gap between
+      // them, but never backs off because of a neighbour's motion: backing
+      // off would pass every solver push on through the crowd as a wave.
+      const float allowed = std::max(0.0f, glm::dot(otherMotion, y.out)) + std::max(0.0f, y.gap);
+      const float approach = glm::dot(move, y.out) - allowed;
+      if (approach <= 0) continue;
+      const float share = otherInvMass <= 0 ? 1.0f : std::min(1.0f, 2 * own / (own + otherInvMass));
+      move -= y.out * (approach * share);
+      ++bent;
+    }
+    if (bent < 2) break;
+  }
+  return move;
+}
+
 void PhysicsWorld::Step(float dt) {
   Impl& m = *impl_;
   if (m.stepping || m.deliveryDepth > 0) {
@@ -436,9 +489,9 @@ void PhysicsWorld::Step(float dt) {
     m.rot0[b] = q;
     uint8_t state = 0;
     if (rb.hasMovePosition_) {
-      p = rb.movePosition_;
       rb.hasMovePosition_ = false;
       state |= kBodyMoved;
+      p = rb.isKinematic ? rb.movePosition_ : p + YieldingMove(m.bodyMeta[b].slot, rb.movePosition_ - p, rb.mass);
     }
     if (rb.hasMoveRotation_) {
       q = glm::normalize(rb.moveRotation_);
@@ -459,7 +512,7 @@ void PhysicsWorld::Step(float dt) {
       v *= std::clamp(1.0f - rb.drag * dt, 0.0f, 1.0f);
       v *= lock;
       p += v * dt;
-      if (!rb.freezeRotation) {
+      if (!rb.freezeRotation && rb.angularVelocity != Vec3(0)) {
         Vec3 spinLock{HasFlag(cons, RigidbodyConstraints::FreezeRotationX) ? 0.0f : 1.0f,
                       HasFlag(cons, RigidbodyConstraints::FreezeRotationY) ? 0.0f : 1.0f,
                       HasFlag(cons, RigidbodyConstraints::FreezeRotationZ) ? 0.0f : 1.0f};
@@ -511,7 +564,7 @@ void PhysicsWorld::Step(float dt) {
 
   stats_.colliders = static_cast<int>(n);
   stats_.bodies = static_cast<int>(nb);
-  stats_.gridEntries = static_cast<int>(m.grid.entryCount());
+  stats_.gridEntries = static_cast<int>(m.grid.entries().size());
   stats_.candidatePairs = static_cast<int>(m.solid.size() + m.trigger.size());
   stats_.trackedPairs = static_cast<int>(m.current.size());
   stats_.callbacks = 0;
@@ -524,36 +577,37 @@ void PhysicsWorld::Step(float dt) {
 void PhysicsWorld::BuildGrid() {
   Impl& m = *impl_;
   const size_t n = m.meta.size();
-  m.large.clear();
+  m.big.clear();
   m.escaped.clear();
-  size_t total = 0;
+  size_t count = 0;
+  phys::CellRange used{std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::max(),
+                       std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::min()};
   Aabb bounds{Vec3(std::numeric_limits<float>::max()), Vec3(-std::numeric_limits<float>::max())};
   for (size_t i = 0; i < n; ++i) {
     if (m.flags[i] & Impl::kSkip) continue;
-    m.range[i] = m.grid.RangeOf(m.fat[i]);
-    int64_t cells = m.range[i].Count();
-    if (cells > phys::Grid::kMaxCellsPerProxy) {
-      m.flags[i] |= Impl::kLarge;
-      m.large.push_back(static_cast<uint32_t>(i));
+    const Aabb& f = m.fat[i];
+    if (!m.grid.FitsOneCell(f)) {
+      m.flags[i] |= Impl::kBig;
+      m.big.push_back(static_cast<uint32_t>(i));
+      m.range[i] = m.grid.RangeOf(f);
       continue;
     }
-    total += static_cast<size_t>(cells);
-    bounds.min = glm::min(bounds.min, m.fat[i].min);
-    bounds.max = glm::max(bounds.max, m.fat[i].max);
+    const int32_t x = m.grid.CellOf(0.5f * (f.min.x + f.max.x)), z = m.grid.CellOf(0.5f * (f.min.z + f.max.z));
+    m.range[i] = {x, z, x, z};
+    ++count;
+    used = {std::min(used.x0, x), std::min(used.z0, z), std::max(used.x1, x), std::max(used.z1, z)};
+    bounds.min = glm::min(bounds.min, f.min);
+    bounds.max = glm::max(bounds.max, f.max);
   }
-  m.grid.Reset(total);
-  for (size_t i = 0; i < n; ++i) {
-    if (m.flags[i] & (Impl::kSkip | Impl::kLarge)) continue;
-    const phys::CellRange r = m.range[i];
-    for (int32_t x = r.x0; x <= r.x1; ++x)
-      for (int32_t z = r.z0; z <= r.z1; ++z) m.grid.Count(m.grid.Bucket(x, z));
-  }
+  m.grid.Reset(count, used);
+  for (size_t i = 0; i < n; ++i)
+    if (!(m.flags[i] & (Impl::kSkip | Impl::kBig))) m.grid.Count(m.range[i].x0, m.range[i].z0);
   m.grid.Prepare();
   for (size_t i = 0; i < n; ++i) {
-    if (m.flags[i] & (Impl::kSkip | Impl::kLarge)) continue;
-    const phys::CellRange r = m.range[i];
-    for (int32_t x = r.x0; x <= r.x1; ++x)
-      for (int32_t z = r.z0; z <= r.z1; ++z) m.grid.Fill(m.grid.Bucket(x, z), static_cast<uint32_t>(i));
+    if (m.flags[i] & (Impl::kSkip | Impl::kBig)) continue;
+    const Aabb& f = m.fat[i];
+    m.grid.Fill({f.min.x, f.min.z, f.max.x, f.max.z, f.min.y, f.max.y, static_cast<uint32_t>(i), m.range[i].x0,
+                 m.range[i].z0});
   }
   m.gridBounds = bounds;
   m.gridCount = n;
@@ -562,115 +616,225 @@ void PhysicsWorld::BuildGrid() {
 
 void PhysicsWorld::FindPairs() {
   Impl& m = *impl_;
-  const size_t n = m.meta.size();
   m.solid.clear();
   m.trigger.clear();
   const phys::Grid& grid = m.grid;
+  const phys::GridEntry* entries = grid.entries().data();
+  const size_t count = grid.entries().size();
+  // Plain pointers: the byte-sized flags would otherwise make the compiler
+  // reload every array after each store.
+  const uint32_t* layerMask = m.layerMask.data();
+  const uint32_t* layerBit = m.layerBit.data();
+  const int32_t* body = m.body.data();
+  const uint8_t* flags = m.flags.data();
   // The rules of a pair, cheapest first: layers, same body (which also
   // drops static-static), then trigger or solid.
-  auto consider = [&m](uint32_t p, uint32_t q) {
-    if (!(m.layerMask[p] & m.layerBit[q])) return;
-    if (m.body[p] == m.body[q]) return;
-    const uint8_t f = m.flags[p] | m.flags[q];
+  auto consider = [&](uint32_t p, uint32_t q) __attribute__((always_inline)) {
+    if (!(layerMask[p] & layerBit[q])) return;
+    if (body[p] == body[q]) return;
+    const uint8_t f = flags[p] | flags[q];
     if (f & Impl::kTrigger)
       m.trigger.push_back({p, q});
     else if (f & Impl::kDynamic)
       m.solid.push_back({p, q});
   };
-  for (uint32_t p = 0; p < n; ++p) {
-    if (m.flags[p] & (Impl::kSkip | Impl::kLarge)) continue;
-    const phys::CellRange r = m.range[p];
-    const Aabb fp = m.fat[p];
-    for (int32_t x = r.x0; x <= r.x1; ++x) {
-      for (int32_t z = r.z0; z <= r.z1; ++z) {
-        const uint32_t bucket = grid.Bucket(x, z);
-        const uint32_t* first = grid.begin(bucket);
-        // Entries are in ascending order: walk down to the ones above p.
-        for (const uint32_t* e = grid.end(bucket); e != first;) {
-          const uint32_t q = *--e;
-          if (q <= p) break;
-          const Aabb& fq = m.fat[q];
-          if (!phys::Overlaps(fp, fq)) continue;
-          // Report the pair in one shared cell only: the one holding the
-          // low corner of the overlap.
-          if (grid.CellOf(std::max(fp.min.x, fq.min.x)) != x || grid.CellOf(std::max(fp.min.z, fq.min.z)) != z)
-            continue;
-          consider(p, q);
-        }
+  size_t tests = 0;
+  // Tests one entry against a run of others: boxes first, without branches
+  // (the outcome is close to a coin toss), collecting the hits; then the
+  // height and the rules for the few that hit.
+  auto scan = [&](const phys::GridEntry& a, const phys::GridEntry* b, const phys::GridEntry* e)
+                  __attribute__((always_inline)) {
+    tests += static_cast<size_t>(e - b);
+    uint32_t hit[64];
+    while (b != e) {
+      const phys::GridEntry* chunkEnd = e - b > 64 ? b + 64 : e;
+      uint32_t n = 0;
+      for (const phys::GridEntry* c = b; c != chunkEnd; ++c) {
+        hit[n] = static_cast<uint32_t>(c - b);
+        n += (a.x0 <= c->x1) & (c->x0 <= a.x1) & (a.z0 <= c->z1) & (c->z0 <= a.z1);
       }
+      for (uint32_t k = 0; k < n; ++k) {
+        const phys::GridEntry& c = b[hit[k]];
+        if (a.y0 <= c.y1 && c.y0 <= a.y1) consider(a.proxy, c.proxy);
+      }
+      b = chunkEnd;
+    }
+  };
+  if (grid.dense()) {
+    // Small against small in a table: the rest of the own cell with the
+    // right neighbour is one run of entries, the three cells of the next
+    // row another.
+    for (size_t i = 0; i < count; ++i) {
+      const phys::GridEntry& a = entries[i];
+      uint32_t first, last;
+      grid.Run(a.x, a.z, 2, first, last);
+      scan(a, entries + i + 1, entries + last);
+      grid.Run(a.x - 1, a.z + 1, 3, first, last);
+      scan(a, entries + first, entries + last);
+    }
+  } else {
+    // The same in a hash: the rest of the own cell, then the four forward
+    // neighbours, skipping entries of other cells that share a bucket.
+    static constexpr int32_t kDx[4] = {1, -1, 0, 1}, kDz[4] = {0, 1, 1, 1};
+    for (size_t i = 0; i < count; ++i) {
+      const phys::GridEntry& a = entries[i];
+      const uint32_t ownEnd = grid.SlotEnd(i);
+      for (size_t j = i + 1; j < ownEnd; ++j) {
+        const phys::GridEntry& b = entries[j];
+        if (b.x == a.x && b.z == a.z && phys::Overlaps(a, b)) consider(a.proxy, b.proxy);
+      }
+      for (int k = 0; k < 4; ++k) {
+        const int32_t x = a.x + kDx[k], z = a.z + kDz[k];
+        const uint32_t slot = grid.Slot(x, z);
+        for (const phys::GridEntry *b = grid.begin(slot), *e = grid.end(slot); b != e; ++b)
+          if (b->x == x && b->z == z && phys::Overlaps(a, *b)) consider(a.proxy, b->proxy);
+      }
+      tests += ownEnd - i - 1;
     }
   }
-  for (uint32_t l : m.large) {
-    for (uint32_t q = 0; q < n; ++q) {
-      if (q == l || (m.flags[q] & Impl::kSkip)) continue;
-      if ((m.flags[q] & Impl::kLarge) && q < l) continue;  // that pair was reported from q
-      if (!phys::Overlaps(m.fat[l], m.fat[q])) continue;
-      consider(std::min(l, q), std::max(l, q));
+  // Wide proxies: against the small ones in the cells they cover (one more
+  // all round, as a small proxy reaches half a cell past its own), and
+  // against each other.
+  for (size_t bi = 0; bi < m.big.size(); ++bi) {
+    const uint32_t l = m.big[bi];
+    const Aabb& fl = m.fat[l];
+    const phys::GridEntry el{fl.min.x, fl.min.z, fl.max.x, fl.max.z, fl.min.y, fl.max.y, l, 0, 0};
+    const phys::CellRange r{m.range[l].x0 - 1, m.range[l].z0 - 1, m.range[l].x1 + 1, m.range[l].z1 + 1};
+    if (r.Count() > static_cast<int64_t>(count)) {
+      scan(el, entries, entries + count);
+    } else if (grid.dense()) {
+      for (int32_t z = r.z0; z <= r.z1; ++z) {
+        uint32_t first, last;
+        grid.Run(r.x0, z, r.x1 - r.x0 + 1, first, last);
+        scan(el, entries + first, entries + last);
+      }
+    } else {
+      for (int32_t z = r.z0; z <= r.z1; ++z)
+        for (int32_t x = r.x0; x <= r.x1; ++x) {
+          const uint32_t slot = grid.Slot(x, z);
+          for (const phys::GridEntry *b = grid.begin(slot), *e = grid.end(slot); b != e; ++b)
+            if (b->x == x && b->z == z && phys::Overlaps(el, *b)) consider(l, b->proxy);
+        }
     }
+    for (size_t bj = bi + 1; bj < m.big.size(); ++bj)
+      if (phys::Overlaps(fl, m.fat[m.big[bj]])) consider(l, m.big[bj]);
   }
+  stats_.boxTests = static_cast<int>(tests);
 }
 
 void PhysicsWorld::Solve(float dt) {
   Impl& m = *impl_;
   const size_t nc = m.solid.size();
+  const size_t nb = m.pos.size();
   m.touching.assign(nc, 0);
+  m.normal.resize(nc);
+  m.gap.resize(nc);
   const float maxCorrection = std::max(0.0f, settings_.maxDepenetrationVelocity) * dt;
   const float touchSlop = settings_.contactOffset;
   const int passes = std::max(1, settings_.solverIterations);
+
+  // Compact copies for the passes: bodies with their per-axis weights
+  // (inverse mass times the axis locks), contacts with their offsets.
+  m.solverBodies.resize(nb);
+  for (size_t b = 0; b < nb; ++b) m.solverBodies[b] = {m.pos[b], m.invMass[b], m.lock[b] * m.invMass[b], 0};
+  m.solverContacts.resize(nc);
+  for (size_t k = 0; k < nc; ++k) {
+    const uint32_t p = m.solid[k].a, q = m.solid[k].b;
+    Impl::SolverContact& c = m.solverContacts[k];
+    c.ba = static_cast<uint32_t>(m.body[p]);
+    c.bb = static_cast<uint32_t>(m.body[q]);
+    c.offA = m.offset[p];
+    c.offB = m.offset[q];
+    c.ra = m.radius[p];
+    c.rb = m.radius[q];
+    c.shapes = static_cast<uint8_t>(m.type[p] * 3 + m.type[q]);
+    c.spheres = c.shapes == phys::kSphere * 3 + phys::kSphere;
+  }
+  // Pairs this far apart after the first pass cannot meet in this step.
+  const float keepWithin = std::max(touchSlop, 0.05f);
+  m.active.clear();
   for (int pass = 0; pass < passes; ++pass) {
-    for (size_t k = 0; k < nc; ++k) {
-      const uint32_t p = m.solid[k].a, q = m.solid[k].b;
-      const int32_t bp = m.body[p], bq = m.body[q];
-      const Vec3 ca = m.pos[bp] + m.offset[p];
-      const Vec3 cb = m.pos[bq] + m.offset[q];
+    const size_t count = pass == 0 ? nc : m.active.size();
+    for (size_t i = 0; i < count; ++i) {
+      const uint32_t k = pass == 0 ? static_cast<uint32_t>(i) : m.active[i];
+      const Impl::SolverContact& c = m.solverContacts[k];
+      Impl::SolverBody& A = m.solverBodies[c.ba];
+      Impl::SolverBody& B = m.solverBodies[c.bb];
+      const Vec3 ca = A.pos + c.offA;
+      const Vec3 cb = B.pos + c.offB;
       Vec3 normal;
       float depth;
-      if (m.type[p] == phys::kSphere && m.type[q] == phys::kSphere) {
+      if (c.spheres) {
         const Vec3 d = cb - ca;
         const float d2 = glm::dot(d, d);
-        const float sum = m.radius[p] + m.radius[q];
-        if (d2 >= (sum + touchSlop) * (sum + touchSlop)) continue;  // apart: the common case
+        const float sum = c.ra + c.rb;
+        const float reach = sum + keepWithin;
+        if (d2 >= reach * reach) continue;  // apart: the common case
         if (d2 > 1e-12f) {
           const float dist = std::sqrt(d2);
           normal = d / dist;
           depth = sum - dist;
         } else {
-          normal = FallbackNormal(m.meta[p].serial, m.meta[q].serial);
+          const uint32_t p = m.solid[k].a, q = m.solid[k].b;
+          normal = FallbackNormal(m.meta[p].slot, m.meta[q].slot);
           depth = sum;
         }
       } else {
-        phys::Collide(ShapeAt(m, p, ca), ShapeAt(m, q, cb), FallbackNormal(m.meta[p].serial, m.meta[q].serial), normal,
-                      depth);
-      }
-      const float wa = m.invMass[bp], wb = m.invMass[bq];
-      const float w = wa + wb;
-      if (w <= 0) continue;
-      if (pass == 0 && depth > -touchSlop) {
-        m.touching[k] = 1;
-        // Remove the approaching part of the relative velocity, and as much
-        // sliding as the friction of the pair allows for that impulse.
-        const Vec3 rel = m.vel[bq] - m.vel[bp];
-        const float vn = glm::dot(rel, normal);
-        if (vn < 0) {
-          const float j = -vn / w;
-          Vec3 change = normal * j;
-          const Vec3 tangent = rel - normal * vn;
-          const float vt = glm::length(tangent);
-          if (vt > 1e-6f) {
-            const float mu = 0.5f * (m.friction[p] + m.friction[q]);
-            const float jt = std::min(vt / w, std::max(0.0f, mu) * j);
-            change += tangent * (jt / vt);
-          }
-          m.vel[bp] -= change * wa * m.lock[bp];
-          m.vel[bq] += change * wb * m.lock[bq];
+        const uint32_t p = m.solid[k].a, q = m.solid[k].b;
+        if (c.shapes == phys::kSphere * 3 + phys::kBox || c.shapes == phys::kBox * 3 + phys::kSphere) {
+          // A body on a tile, the other common case: no shape copies.
+          const bool sphereFirst = c.shapes == phys::kSphere * 3 + phys::kBox;
+          const uint32_t box = sphereFirst ? q : p;
+          phys::SphereBox(sphereFirst ? ca : cb, sphereFirst ? c.ra : c.rb, sphereFirst ? cb : ca, m.half[box],
+                          m.axes[box], normal, depth);
+          if (sphereFirst) normal = -normal;
+          if (normal == Vec3(0)) normal = FallbackNormal(m.meta[p].slot, m.meta[q].slot);
+        } else {
+          phys::Collide(ShapeAt(m, p, ca), ShapeAt(m, q, cb), FallbackNormal(m.meta[p].slot, m.meta[q].slot), normal,
+                        depth);
         }
+        if (depth < -keepWithin) continue;
+      }
+      const float w = A.invMass + B.invMass;
+      if (w <= 0) continue;
+      if (pass == 0) {
+        m.active.push_back(k);
+        if (depth > -touchSlop) {
+          m.touching[k] = 1;
+          m.normal[k] = normal;
+          m.gap[k] = keepWithin;  // until the last pass says better
+          // Remove the approaching part of the relative velocity, and as
+          // much sliding as the friction of the pair allows for that impulse.
+          const Vec3 rel = m.vel[c.bb] - m.vel[c.ba];
+          const float vn = glm::dot(rel, normal);
+          if (vn < 0) {
+            const float j = -vn / w;
+            Vec3 change = normal * j;
+            const Vec3 tangent = rel - normal * vn;
+            const float vt = glm::length(tangent);
+            if (vt > 1e-6f) {
+              const uint32_t p = m.solid[k].a, q = m.solid[k].b;
+              const float mu = 0.5f * (m.friction[p] + m.friction[q]);
+              const float jt = std::min(vt / w, std::max(0.0f, mu) * j);
+              change += tangent * (jt / vt);
+            }
+            m.vel[c.ba] -= change * A.axisWeight;
+            m.vel[c.bb] += change * B.axisWeight;
+          }
+        }
+      }
+      if (pass == passes - 1 && m.touching[k]) {
+        // What this pass leaves of the contact, for the next step's moves.
+        m.normal[k] = normal;
+        m.gap[k] = depth > 0 ? -std::max(0.0f, depth - maxCorrection) : -depth;
       }
       if (depth <= 0) continue;
       const float correction = std::min(depth, maxCorrection) / w;
-      m.pos[bp] -= normal * (correction * wa) * m.lock[bp];
-      m.pos[bq] += normal * (correction * wb) * m.lock[bq];
+      A.pos -= normal * correction * A.axisWeight;
+      B.pos += normal * correction * B.axisWeight;
     }
   }
+  for (size_t b = 0; b < nb; ++b) m.pos[b] = m.solverBodies[b].pos;
 }
 
 void PhysicsWorld::WriteBack() {
@@ -688,6 +852,7 @@ void PhysicsWorld::WriteBack() {
     if (m.pos[b] != m.pos0[b]) tf.SetPosition(m.pos[b]);
     rb.velocity = m.vel[b];
   }
+  RememberTouches();
   // Proxies follow their bodies; one pushed out of the bounds it was filed
   // under is listed, so that queries before the next build still find it.
   const size_t n = m.meta.size();
@@ -699,7 +864,46 @@ void PhysicsWorld::WriteBack() {
     m.center[i] += d;
     m.box[i].min += d;
     m.box[i].max += d;
-    if (!(m.flags[i] & Impl::kLarge) && !phys::Contains(m.fat[i], m.box[i])) m.escaped.push_back(static_cast<uint32_t>(i));
+    if (!(m.flags[i] & Impl::kBig) && !phys::Contains(m.fat[i], m.box[i])) m.escaped.push_back(static_cast<uint32_t>(i));
+  }
+}
+
+void PhysicsWorld::RememberTouches() {
+  Impl& m = *impl_;
+  const size_t nb = m.bodyMeta.size();
+  if (m.slotMotion.size() < m.bodySlots.size()) m.slotMotion.resize(m.bodySlots.size());
+  for (size_t b = 0; b < nb; ++b) m.slotMotion[m.bodyMeta[b].slot] = m.pos[b] - m.pos0[b];
+  // Grouped by body slot with a counting sort: count, place.
+  const size_t slots = m.bodySlots.size();
+  m.yieldStart.assign(slots + 1, 0);
+  const size_t nc = m.solid.size();
+  for (size_t k = 0; k < nc; ++k) {
+    if (!m.touching[k]) continue;
+    for (uint32_t p : {m.solid[k].a, m.solid[k].b}) {
+      const size_t b = static_cast<size_t>(m.body[p]);
+      if (b != nb) ++m.yieldStart[m.bodyMeta[b].slot + 1];
+    }
+  }
+  for (size_t s = 1; s <= slots; ++s) m.yieldStart[s] += m.yieldStart[s - 1];
+  m.yieldCursor.assign(m.yieldStart.begin(), m.yieldStart.end() - 1);
+  m.yields.resize(m.yieldStart[slots]);
+  for (size_t k = 0; k < nc; ++k) {
+    if (!m.touching[k]) continue;
+    const uint32_t side[2] = {m.solid[k].a, m.solid[k].b};
+    for (int s = 0; s < 2; ++s) {
+      const size_t b = static_cast<size_t>(m.body[side[s]]);
+      if (b == nb) continue;
+      const uint32_t other = side[1 - s];
+      const size_t ob = static_cast<size_t>(m.body[other]);
+      Impl::Yield& y = m.yields[m.yieldCursor[m.bodyMeta[b].slot]++];
+      y.out = s == 0 ? m.normal[k] : -m.normal[k];
+      y.gap = m.gap[k];
+      y.otherBody = ob == nb ? Impl::kNoBody : m.bodyMeta[ob].slot;
+      y.otherBodyGeneration = ob == nb ? 0 : m.bodySlots[y.otherBody].generation;
+      y.otherProxy = m.meta[other].slot;
+      y.otherProxyGeneration = m.proxySlots[y.otherProxy].generation;
+      y.otherInvMass = m.invMass[ob];
+    }
   }
 }
 

@@ -28,7 +28,7 @@ struct PhysicsWorld::Impl {
   static constexpr uint8_t kTrigger = 2;
   static constexpr uint8_t kDynamic = 4;   // attached to a dynamic body this step
   static constexpr uint8_t kSkip = 8;      // non-finite pose: sits this step out
-  static constexpr uint8_t kLarge = 16;    // too big for the grid table
+  static constexpr uint8_t kBig = 16;      // wider than a grid cell: kept in `big`
 
   struct Slot {
     uint32_t generation = 1;
@@ -58,7 +58,7 @@ struct PhysicsWorld::Impl {
   std::vector<phys::Aabb> box;      // tight bounds of `center`
   std::vector<phys::Aabb> fat;      // bounds the grid was built with
   std::vector<float> friction;
-  std::vector<phys::CellRange> range;
+  std::vector<phys::CellRange> range;  // the cell of a small proxy, the cells of a big one
   std::vector<uint32_t> stamp;      // query de-duplication
   std::vector<Slot> proxySlots;
   std::vector<uint32_t> freeProxySlots;
@@ -94,11 +94,11 @@ struct PhysicsWorld::Impl {
 
   // --- broadphase ---
   phys::Grid grid;
-  std::vector<uint32_t> large;    // proxies kept out of the table
+  std::vector<uint32_t> big;      // proxies wider than a cell, kept out of the table
   std::vector<uint32_t> escaped;  // proxies the solve pushed out of their grid bounds
   size_t gridCount = 0;           // proxies at the last build; later ones are fresh
   bool gridValid = false;
-  phys::Aabb gridBounds;          // union of the table's entries
+  phys::Aabb gridBounds;          // union of the table's entries (small proxies)
 
   // --- contacts of the step ---
   struct Candidate {
@@ -106,7 +106,46 @@ struct PhysicsWorld::Impl {
   };
   std::vector<Candidate> solid;
   std::vector<Candidate> trigger;
+  struct SolverBody {
+    Vec3 pos;
+    float invMass;
+    Vec3 axisWeight;  // inverse mass on free axes, 0 on locked ones
+    float pad;
+  };
+  struct SolverContact {
+    uint32_t ba, bb;
+    Vec3 offA;
+    float ra;
+    Vec3 offB;
+    float rb;
+    bool spheres;
+    uint8_t shapes;  // type of a * 3 + type of b
+  };
+  std::vector<SolverBody> solverBodies;
+  std::vector<SolverContact> solverContacts;
+  std::vector<uint32_t> active;  // contacts still worth a pass after the first
   std::vector<uint8_t> touching;  // per solid candidate, from the first solver pass
+  std::vector<Vec3> normal;       // per solid candidate: its normal in the first pass
+
+  std::vector<float> gap;         // per solid candidate: separation left by the last pass
+
+  // --- what a step leaves for the next one, by body slot ---
+  // A dynamic body's MovePosition yields to the bodies it touched in the
+  // last step (see PhysicsWorld::YieldingMove). Each touch is kept twice,
+  // once from each body's side, grouped by body slot.
+  static constexpr uint32_t kNoBody = ~0u;
+  struct Yield {
+    Vec3 out;                 // from this body toward the other
+    float gap;                // separation after that step (negative: still overlapping)
+    uint32_t otherBody;       // body slot of the other side, kNoBody for a static one
+    uint32_t otherBodyGeneration;
+    uint32_t otherProxy;      // the other collider's proxy slot, to see it is still there
+    uint32_t otherProxyGeneration;
+    float otherInvMass;
+  };
+  std::vector<Yield> yields;
+  std::vector<uint32_t> yieldStart, yieldCursor;
+  std::vector<Vec3> slotMotion;   // each body's displacement in its last step
 
   // --- tracked pairs (enter / stay / exit) ---
   enum : uint8_t { kCollision = 0, kTriggerKind = 1 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/core/strings.h"
 #include "engine/physics/physics.h"
 
 namespace eng::testing_physics {
@@ -27,7 +28,7 @@ class ContactRecorder : public Component {
 
  private:
   void Write(const char* event, Collider& other) {
-    log_->push_back(gameObject().name() + ":" + event + ":" + other.gameObject().name());
+    log_->push_back(Cat(gameObject().name(), ":", event, ":", other.gameObject().name()));
   }
   std::vector<std::string>* log_;
 };

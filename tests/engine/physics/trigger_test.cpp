@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "engine/core/log.h"
+#include "engine/core/strings.h"
 #include "tests/engine/physics/physics_fixture.h"
 
 namespace eng::testing_physics {
@@ -112,8 +113,8 @@ TEST_P(LeaveTest, ASideThatLeavesEndsTheContactWithOneExitAndNothingAfter) {
       engine.Destroy(leaver);
       break;
   }
-  const std::string stayerExit = stayer.name() + ":TriggerExit:" + leaver.name();
-  const std::string leaverExit = leaver.name() + ":TriggerExit:" + stayer.name();
+  const std::string stayerExit = Cat(stayer.name(), ":TriggerExit:", leaver.name());
+  const std::string leaverExit = Cat(leaver.name(), ":TriggerExit:", stayer.name());
   if (lc.how != Leave::DestroyObject) {
     // Delivered right away, not at the next step.
     EXPECT_EQ(CountOf(log, stayerExit), 1);
@@ -232,12 +233,12 @@ TEST_F(TriggerTest, ContactsAreDeliveredInCreationOrderWhateverThePositions) {
   GameObject& body = Sphere("Body", {0, 0, 0}, 3, Body::Kinematic);
   Record(body);
   for (int i = 0; i < 6; ++i) {
-    std::string name = "T" + std::to_string(i);
+    std::string name = Cat("T", i);
     Sphere(name, {2.0f - 0.8f * static_cast<float>(i), 0, 0.3f * static_cast<float>(i % 2)}, 0.5f, Body::None, true);
   }
   Steps(1);
   std::vector<std::string> expected;
-  for (int i = 0; i < 6; ++i) expected.push_back("Body:TriggerEnter:T" + std::to_string(i));
+  for (int i = 0; i < 6; ++i) expected.push_back(Cat("Body:TriggerEnter:T", i));
   EXPECT_EQ(log, expected);
 }
 
@@ -262,11 +263,11 @@ class Bullet : public Component {
   bool killSelf = false;
   std::vector<std::string>* log = nullptr;
   void OnTriggerEnter(Collider& other) override {
-    log->push_back("hit " + other.gameObject().name());
+    log->push_back(Cat("hit ", other.gameObject().name()));
     other.gameObject().SetActive(false);
     if (killSelf) gameObject().SetActive(false);
   }
-  void OnTriggerExit(Collider& other) override { log->push_back("exit " + other.gameObject().name()); }
+  void OnTriggerExit(Collider& other) override { log->push_back(Cat("exit ", other.gameObject().name())); }
 };
 
 TEST_F(TriggerTest, ABulletDeactivatingEveryEnemyItHitsGetsAnExitForEachAndTheEnemiesHearNothing) {
@@ -275,7 +276,7 @@ TEST_F(TriggerTest, ABulletDeactivatingEveryEnemyItHitsGetsAnExitForEachAndTheEn
   b.log = &log;
   std::vector<GameObject*> enemies;
   for (int i = 0; i < 3; ++i) {
-    enemies.push_back(&Sphere("E" + std::to_string(i), {0.3f * static_cast<float>(i), 0, 0}, 0.5f, Body::Dynamic));
+    enemies.push_back(&Sphere(Cat("E", i), {0.3f * static_cast<float>(i), 0, 0}, 0.5f, Body::Dynamic));
     Record(*enemies.back());
   }
   Steps(3);
@@ -294,7 +295,7 @@ TEST_F(TriggerTest, ABulletThatDeactivatesItselfOnTheFirstHitHitsOnceAndTheRestN
   b.log = &log;
   b.killSelf = true;
   // Far enough apart not to touch each other, all inside the bullet.
-  for (int i = 0; i < 3; ++i) Record(Sphere("E" + std::to_string(i), {1.1f * static_cast<float>(i - 1), 0, 0}, 0.5f, Body::Dynamic));
+  for (int i = 0; i < 3; ++i) Record(Sphere(Cat("E", i), {1.1f * static_cast<float>(i - 1), 0, 0}, 0.5f, Body::Dynamic));
   Steps(3);
   // E0 left while the bullet was still active, so the bullet hears its exit.
   EXPECT_EQ(log, (std::vector<std::string>{"hit E0", "exit E0"}));
@@ -310,7 +311,7 @@ TEST_F(TriggerTest, CallbacksThatDeactivateTheOtherSideInStayOrAddCollidersLeave
     int made = 0;
     void OnTriggerStay(Collider& other) override {
       other.gameObject().SetActive(false);
-      GameObject& g = gameObject().engine().CreateObject("New" + std::to_string(made++));
+      GameObject& g = gameObject().engine().CreateObject(Cat("New", made++));
       g.AddComponent<SphereCollider>().radius = 0.5f;
       g.AddComponent<Rigidbody>().isKinematic = true;
       g.AddComponent<ContactRecorder>(log);
