@@ -7,6 +7,9 @@
 #include "game/enemies/ObjectPooler.h"
 #include "game/player/Player.h"
 #include "game/run/GameManager.h"
+#include "game/skills/SkillManager.h"
+#include "game/ui/BonusSkillPanel.h"
+#include "game/ui/ShowSkill.h"
 #include "game/ui/EndGamePanel.h"
 #include "game/ui/RevivePanel.h"
 
@@ -101,21 +104,29 @@ void Bot::BeforeFrame() {
       ReleaseStick();
       return;
     }
-    if (cooldown_ == 0) TapButtonIn(&gm->endGamePanel->gameObject(), {"RetryButton", "Retry"}, "retry");
+    if (cooldown_ == 0) TapButtonIn(&gm->endGamePanel->gameObject(), {"NextButton", "RetryButton"}, "play on");
     return;
   }
   // The revive offer: a ticket if there is one, else the ad; the countdown
   // decides when neither is on offer.
   if (gm->revivePanel && Active(&gm->revivePanel->gameObject())) {
-    if (cooldown_ == 0) TapButtonIn(&gm->revivePanel->gameObject(), {"TicketButton", "AdButton"}, "revive");
+    if (cooldown_ == 0)
+      TapButtonIn(&gm->revivePanel->gameObject(), {"TicketButton", "AdButton", "NoThanksButton"}, "revive");
     return;
   }
   if (Active(gm->chestPanel)) {
     if (cooldown_ == 0) TapButtonIn(gm->chestPanel, {"TakeAllButton", "FreeButton", "CoinButton"}, "take the chest");
     return;
   }
+  // The bonus offer of every sixth level: a ticket pays for it, else no.
+  if (gm->bonusSkillPanel && Active(&gm->bonusSkillPanel->gameObject())) {
+    bool hasTicket = game::Player::instance && game::Player::instance->ticket > 0;
+    if (cooldown_ == 0)
+      TapButtonIn(&gm->bonusSkillPanel->gameObject(), {hasTicket ? "ClaimButton" : "RejectButton"}, "bonus offer");
+    return;
+  }
   if (Active(gm->levelUpPanel)) {
-    if (cooldown_ == 0) TapButtonIn(gm->levelUpPanel, {"Choice0", "Choice1", "Choice2", "CoinChoice"}, "choose a skill");
+    if (cooldown_ == 0) ChooseSkill();
     return;
   }
   if (Active(gm->startBtn)) {
@@ -132,6 +143,35 @@ void Bot::BeforeFrame() {
     return;
   }
   ReleaseStick();
+}
+
+void Bot::ChooseSkill() {
+  // Like a player who reads the cards: a weapon that fires (or a level of
+  // one held) first, then a bonus, and among equals a varying pick.
+  game::SkillManager* skills = game::SkillManager::instance;
+  game::GameManager* gm = game::GameManager::instance;
+  game::ShowSkill* best = nullptr;
+  int bestScore = -1;
+  for (int i = 0; i < 3; ++i) {
+    game::ShowSkill* b = skills ? skills->buttons[static_cast<size_t>((i + frame_ / 7) % 3)] : nullptr;
+    if (!b || !b->gameObject().activeInHierarchy() || !b->button || !b->button->interactable) continue;
+    int tag = b->skillTag;
+    int score = 1;
+    if (game::SkillTag::IsRed(tag)) score = skills->RedSkill(tag) ? 3 : 0;
+    if (game::SkillTag::IsBlue(tag)) score = 2;
+    if (score > bestScore) {
+      bestScore = score;
+      best = b;
+    }
+  }
+  eng::UiSystem* ui = eng::UiSystem::Get();
+  if (best && ui) {
+    if (auto* rt = best->gameObject().GetComponent<eng::RectTransform>()) {
+      Tap(ui->ScreenCenter(*rt), "choose a skill");
+      return;
+    }
+  }
+  TapButtonIn(gm->levelUpPanel, {"Choice0", "Choice1", "Choice2"}, "choose a skill");
 }
 
 void Bot::Steer() {
@@ -175,13 +215,26 @@ eng::Vec2 Bot::ChooseDirection() {
       for (eng::GameObject* g : *q)
         if (g->activeInHierarchy()) fn(g->transform().position());
   };
+  // Enemies close by push hard; the crowd further out pulls gently, so the
+  // weapons (most reach a few units) have something to hit.
+  eng::Vec2 crowd{0, 0};
+  int crowdCount = 0;
   if (game::EnemySpawner* spawner = game::EnemySpawner::instance)
     for (const std::string& tag : spawner->waveTags)
       visit(tag, [&](eng::Vec3 p) {
         eng::Vec2 d{p.x - hero.x, p.z - hero.z};
         float dist2 = std::max(0.25f, d.x * d.x + d.y * d.y);
-        if (dist2 < 15.0f * 15.0f) push -= d / (dist2 * std::sqrt(dist2));
+        if (dist2 < 4.5f * 4.5f) push -= d / (dist2 * std::sqrt(dist2));
+        if (dist2 < 30.0f * 30.0f) {
+          crowd += d;
+          ++crowdCount;
+        }
       });
+  if (crowdCount > 0) {
+    eng::Vec2 c = crowd / static_cast<float>(crowdCount);
+    float cl = std::sqrt(c.x * c.x + c.y * c.y);
+    if (cl > 7.0f) pull += c / cl * 0.08f;
+  }
   for (std::string_view tag : {"Exp1", "Exp2", "Exp3", "Exp4", "Heart", "Magnet", "Chest", "Coin", "TNT"})
     visit(tag, [&](eng::Vec3 p) {
       eng::Vec2 d{p.x - hero.x, p.z - hero.z};

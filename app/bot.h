@@ -29,6 +29,7 @@ class Bot {
  private:
   void Tap(eng::Vec2 screen, const char* what);
   bool TapButtonIn(eng::GameObject* root, std::initializer_list<const char*> preferred, const char* what);
+  void ChooseSkill();
   void Steer();
   eng::Vec2 ChooseDirection();
   void ReleaseStick();

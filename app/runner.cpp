@@ -25,6 +25,7 @@
 #include "game/content/ChapterScene.h"
 #include "game/content/DataFile.h"
 #include "game/content/LoadingScene.h"
+#include "game/enemies/EnemySpawner.h"
 #include "game/player/Player.h"
 #include "game/run/GameManager.h"
 #include "game/services/Analytics.h"
@@ -205,6 +206,7 @@ int Run(const Options& options) {
   // --- the summary ---
   if (game::GameManager* gm = game::GameManager::instance) summary.chapter = gm->curChapter;
   if (summary.chapter == 0) summary.chapter = eng::PlayerPrefs::GetInt("Chapter", 1);
+  summary.kills = game::EnemySpawner::RunKills();
   if (game::Player* p = game::Player::instance) {
     summary.level = p->level;
     summary.coins = p->coin;
