@@ -18,7 +18,9 @@ void EnemyFollow::OnEnable() {
   ResetRotateByBlackHole();
 }
 
-void EnemyFollow::Start() {
+void EnemyFollow::Start() { FindPlayer(); }
+
+void EnemyFollow::FindPlayer() {
   if (GameManager::instance) player = GameManager::instance->player;
 }
 
@@ -27,8 +29,9 @@ void EnemyFollow::OnDisable() { eng::Tweens::Kill(&transform()); }
 // --- the step -----------------------------------------------------------------------
 
 void EnemyFollow::EnemyMove() {
+  // A copy first activated during this step has not had its first frame yet.
   if (!player) {
-    Start();
+    FindPlayer();
     if (!player) return;
   }
   sqrDistanceToPlayer = eng::SqrMagnitude(player->transform().position() - transform().position());
@@ -76,7 +79,7 @@ void EnemyFollow::Teleport() {
 void EnemyFollow::TelePortNoCheck() { Relocate(); }
 
 void EnemyFollow::Relocate() {
-  if (!player) Start();
+  if (!player) FindPlayer();
   eng::Vec3 direction2 = eng::Random::HorizontalDirection();
   float minRadius = EnemySpawner::instance ? EnemySpawner::instance->minRadius : 14;
   float maxRadius = EnemySpawner::instance ? EnemySpawner::instance->maxRadius : 18;

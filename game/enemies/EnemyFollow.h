@@ -60,6 +60,7 @@ class EnemyFollow : public eng::Component {
   void EnterPlayerRadius();
 
  private:
+  void FindPlayer();
   bool NeedsRelocation() const;
   void Relocate();
   void SetBodyVisible(bool visible);
