@@ -386,8 +386,12 @@ void SetActive(eng::GameObject* g, bool active) {
 eng::Text& Amount(eng::GameObject& parent, std::string name, std::string sprite, Vec2 pos, float fontSize,
                   Vec4 color = kWhite) {
   eng::GameObject& row = Node(parent, std::move(name), kCenter, pos, {420, fontSize * 1.6f});
-  Icon(row, "Icon", std::move(sprite), {-120, 0}, fontSize * 1.3f);
-  return Txt(row, "Amount", "0", {40, 0}, {300, fontSize * 1.4f}, fontSize, color, true, eng::TextAlign::Left);
+  const float icon = fontSize * 1.3f;
+  Icon(row, "Icon", std::move(sprite), {-120, 0}, icon);
+  // The number starts a little right of the icon.
+  const float left = -120 + icon * 0.5f + 20;
+  return Txt(row, "Amount", "0", {left + 150, 0}, {300, fontSize * 1.4f}, fontSize, color, true,
+             eng::TextAlign::Left);
 }
 
 // =====================================================================================
@@ -491,7 +495,7 @@ CoinRender& CoinLabel(eng::GameObject& parent, std::string name, Vec2 anchor, Ve
   eng::Image& plate = Img(parent, std::move(name), anchor, pos, {250, 80}, {0, 0, 0, 0.45f}, 40);
   Icon(plate.gameObject(), "Icon", "HudCoin", {-88, 0}, 66);
   auto& r = plate.gameObject().AddComponent<CoinRender>();
-  r.coinText = &Txt(plate.gameObject(), "Amount", "0", {28, 0}, {170, 70}, 46, kGold, true, eng::TextAlign::Left);
+  r.coinText = &Txt(plate.gameObject(), "Amount", "0", {40, 0}, {150, 70}, 46, kGold, true, eng::TextAlign::Left);
   ui.coinRenders.push_back(&r);
   return r;
 }
@@ -500,7 +504,7 @@ TicketRender& TicketLabel(eng::GameObject& parent, std::string name, Vec2 anchor
   eng::Image& plate = Img(parent, std::move(name), anchor, pos, {220, 80}, {0, 0, 0, 0.45f}, 40);
   Icon(plate.gameObject(), "Icon", "HudTicket", {-70, 0}, 70);
   auto& r = plate.gameObject().AddComponent<TicketRender>();
-  r.ticketText = &Txt(plate.gameObject(), "Amount", "0", {40, 0}, {120, 70}, 46, kWhite, true, eng::TextAlign::Left);
+  r.ticketText = &Txt(plate.gameObject(), "Amount", "0", {50, 0}, {110, 70}, 46, kWhite, true, eng::TextAlign::Left);
   eng::Text& minus = Txt(plate.gameObject(), "TicketMinus", "-1", {70, -64}, {120, 60}, 44, kRed, true);
   minus.gameObject().SetActive(false);
   r.ticketMinus = &minus.gameObject();
@@ -539,14 +543,14 @@ void BuildMenu(Hud& h) {
   eng::GameObject& panel = Overlay(*h.canvas, "AdOfferPanel");
   h.offer = &panel.AddComponent<AdOfferPanel>();
   eng::GameObject& card = Card(panel, "Card", {0, 60}, {860, 1000});
-  Txt(card, "Title", "SPECIAL OFFER", {0, 400}, {800, 110}, 78, kGold, true);
+  Txt(card, "Title", "SPECIAL OFFER", {-20, 400}, {640, 110}, 64, kGold, true);
   Icon(card, "Gift", "HudGift", {0, 200}, 240);
   h.offer->coinText = &Amount(card, "Coins", "HudCoin", {0, -10}, 70, kGold);
   Amount(card, "Tickets", "HudTicket", {0, -120}, 60).text = "1";
   eng::Button& watch = Btn(card, "WatchButton", "WATCH AD", {40, -330}, {600, 150}, kGreen, 58);
   Icon(watch.gameObject(), "Play", "HudPlay", {-230, 0}, 84);
   h.offerWatchBtn = &watch;
-  h.offerCloseBtn = &Btn(card, "CloseButton", "X", {-60, -60}, {110, 110}, kGrey, 52, {1, 1});
+  h.offerCloseBtn = &Btn(card, "CloseButton", "X", {-36, -36}, {100, 100}, kGrey, 48, {1, 1});
 
   // Settings: the gear and the list it opens.
   eng::Button& gear = Btn(*h.canvas, "SettingBtn", "", {-40, -130}, {130, 130}, {0, 0, 0, 0.45f}, 40, {1, 1});
@@ -592,8 +596,8 @@ void BuildPause(Hud& h) {
 
   eng::GameObject& card = Card(panel, "Card", {0, 40}, {980, 1620});
   Txt(card, "Title", "PAUSED", {0, 720}, {800, 120}, 92, kWhite, true);
-  Txt(card, "Weapons", "WEAPONS", {-380, 620}, {300, 50}, 34, kGold, true, eng::TextAlign::Left);
-  Txt(card, "Passives", "PASSIVES", {-380, 40}, {300, 50}, 34, {0.45f, 0.7f, 1, 1}, true, eng::TextAlign::Left);
+  Txt(card, "Weapons", "WEAPONS", {-290, 620}, {300, 50}, 34, kGold, true, eng::TextAlign::Left);
+  Txt(card, "Passives", "PASSIVES", {-290, 40}, {300, 50}, 34, {0.45f, 0.7f, 1, 1}, true, eng::TextAlign::Left);
   for (int k = 0; k < PausePanel::kSlots; ++k) {
     // Two groups of four rows: the red slots, then the blue ones.
     float y = 520 - static_cast<float>(k) * 130 - (k >= 4 ? 60 : 0);
@@ -654,28 +658,34 @@ void BuildOutcome(Hud& h, eng::GameObject& panel, bool win, Hud::Outcome& out) {
   layout.SetActive(false);
   (win ? h.end->winLayout : h.end->loseLayout) = &layout;
 
-  eng::GameObject& card = Card(layout, "Card", {0, -80}, {960, 1400});
+  // The card fits its content: the figures at the top, the ways out at the
+  // bottom (a win has one more button). Positions below are from the middle
+  // of the whole layout; Y() turns them into the card's own.
+  const float top = 640, bottom = win ? -560 : -400;
+  const float middle = (top + bottom) * 0.5f;
+  auto Y = [middle](float y) { return y - middle; };
+  eng::GameObject& card = Card(layout, "Card", {0, -80 + middle}, {960, top - bottom + 40});
   // The figures of the run.
-  Icon(card, "Kills", "HudSwords", {-330, 560}, 90);
-  Txt(card, "KillsCaption", "Enemies destroyed", {-40, 560}, {440, 60}, 40, kDim, false, eng::TextAlign::Left);
-  h.end->cntText[entry] = &Txt(card, "KillCount", "0", {330, 560}, {260, 80}, 64, kWhite, true, eng::TextAlign::Right);
-  Icon(card, "Bonus", "HudCoin", {-330, 430}, 84);
-  Txt(card, "BonusCaption", "Coin bonus", {-40, 430}, {440, 60}, 40, kDim, false, eng::TextAlign::Left);
-  h.end->coinText[entry] = &Txt(card, "BonusCoins", "0", {120, 430}, {200, 80}, 64, kGold, true, eng::TextAlign::Right);
-  eng::Button& x3 = Btn(card, "X3Button", "", {330, 430}, {200, 110}, kBlue, 50);
+  Icon(card, "Kills", "HudSwords", {-330, Y(560)}, 90);
+  Txt(card, "KillsCaption", "Enemies destroyed", {-40, Y(560)}, {440, 60}, 40, kDim, false, eng::TextAlign::Left);
+  h.end->cntText[entry] = &Txt(card, "KillCount", "0", {300, Y(560)}, {260, 80}, 64, kWhite, true, eng::TextAlign::Right);
+  Icon(card, "Bonus", "HudCoin", {-330, Y(430)}, 84);
+  Txt(card, "BonusCaption", "Coin bonus", {-40, Y(430)}, {440, 60}, 40, kDim, false, eng::TextAlign::Left);
+  h.end->coinText[entry] = &Txt(card, "BonusCoins", "0", {120, Y(430)}, {200, 80}, 64, kGold, true, eng::TextAlign::Right);
+  eng::Button& x3 = Btn(card, "X3Button", "", {330, Y(430)}, {200, 110}, kBlue, 50);
   Icon(x3.gameObject(), "Play", "HudPlay", {-55, 0}, 60);
   eng::Text& x3Label = LabelOf(x3);
   x3Label.text = "X3";
   MoveLabel(x3, {30, 0});
   h.end->x3CoinBtn.push_back(&x3);
   h.end->x3Text.push_back(&x3Label);
-  Txt(card, "X3Hint", "Watch ads to collect the bonus", {0, 340}, {900, 50}, 34, kDim);
+  Txt(card, "X3Hint", "Watch ads to collect the bonus", {0, Y(340)}, {900, 50}, 34, kDim);
 
   // The coin wheel: bands of x2, x3, x5, x3, x2 under a sweeping arrow.
   auto& gacha = card.AddComponent<CoinGacha>();
   gacha.isLose = !win;
   out.gacha = &gacha;
-  Txt(card, "GachaTitle", "Multiply your coins", {0, 220}, {900, 70}, 48, kWhite, true);
+  Txt(card, "GachaTitle", "Multiply your coins", {0, Y(220)}, {900, 70}, 48, kWhite, true);
   struct Band {
     float from, to;
     const char* label;
@@ -684,7 +694,7 @@ void BuildOutcome(Hud& h, eng::GameObject& panel, bool win, Hud::Outcome& out) {
   const Band bands[] = {{-260, -170, "x2", {0.3f, 0.55f, 0.95f, 1}}, {-170, -70, "x3", {0.22f, 0.72f, 0.4f, 1}},
                         {-70, 70, "x5", {0.99f, 0.7f, 0.2f, 1}},     {70, 170, "x3", {0.22f, 0.72f, 0.4f, 1}},
                         {170, 260, "x2", {0.3f, 0.55f, 0.95f, 1}}};
-  eng::GameObject& wheel = Node(card, "Wheel", kCenter, {0, 70}, {540, 90});
+  eng::GameObject& wheel = Node(card, "Wheel", kCenter, {0, Y(70)}, {540, 90});
   for (const Band& b : bands) {
     eng::Image& band = Img(wheel, eng::Cat("Band", b.label), kCenter, {(b.from + b.to) * 0.5f, 0},
                            {b.to - b.from - 4, 84}, b.color, 16);
@@ -693,7 +703,7 @@ void BuildOutcome(Hud& h, eng::GameObject& panel, bool win, Hud::Outcome& out) {
   eng::Image& arrow = Img(wheel, "Arrow", kCenter, {0, 80}, {64, 64}, kWhite, 0, "HudArrow");
   gacha.arrow = arrow.rect();
 
-  eng::Button& watch = Btn(card, "GachaWatchButton", "", {0, -110}, {640, 150}, kGreen, 56);
+  eng::Button& watch = Btn(card, "GachaWatchButton", "", {0, Y(-110)}, {640, 150}, kGreen, 56);
   Icon(watch.gameObject(), "Play", "HudPlay", {-230, 0}, 86);
   Icon(watch.gameObject(), "Coin", "HudCoin", {-110, 0}, 70);
   gacha.gachaText = &Txt(watch.gameObject(), "Reward", "0", {90, 0}, {300, 100}, 64, kWhite, true, eng::TextAlign::Left);
@@ -703,15 +713,15 @@ void BuildOutcome(Hud& h, eng::GameObject& panel, bool win, Hud::Outcome& out) {
 
   // The way on takes the plain coins: next chapter after a win, retry after a loss.
   eng::Button& proceed = Btn(card, win ? "NextButton" : "RetryButton", win ? "NEXT CHAPTER" : "RETRY",
-                             {0, -300}, {640, 150}, kOrange, 58);
+                             {0, Y(-300)}, {640, 150}, kOrange, 58);
   MoveLabel(proceed, {0, 16});
   eng::GameObject& plain = Node(proceed.gameObject(), "Plain", kCenter, {0, -44}, {300, 50});
   Icon(plain, "Coin", "HudCoin", {-50, 0}, 40);
-  gacha.noThanksText = &Txt(plain, "Coins", "0", {40, 0}, {160, 50}, 38, kGold, true, eng::TextAlign::Left);
+  gacha.noThanksText = &Txt(plain, "Coins", "0", {82, 0}, {160, 50}, 38, kGold, true, eng::TextAlign::Left);
   gacha.continueBtn = &proceed;
   out.proceed = &proceed;
   out.x3 = &x3;
-  if (win) out.replay = &Btn(card, "RetryButton", "REPLAY", {0, -480}, {400, 110}, kGrey, 48);
+  if (win) out.replay = &Btn(card, "RetryButton", "REPLAY", {0, Y(-480)}, {400, 110}, kGrey, 48);
 }
 
 void BuildEndPanel(Hud& h, eng::GameObject& panel) {

@@ -171,9 +171,9 @@ void SimulatedAdNetwork::ShowCountdown() {
   if (whole == shownSeconds_) return;
   shownSeconds_ = whole;
   if (countdownText_) countdownText_->text = whole > 0 ? eng::Cat("Reward in ", whole, " s") : "Reward earned!";
-  if (closeLabel_) closeLabel_->text = whole > 0 ? "X" : "Close";
   if (closeButton_)
     if (auto* img = closeButton_->gameObject().GetComponent<eng::Image>())
+      // Green once closing it pays the reward.
       img->color = whole > 0 ? eng::Vec4{1, 1, 1, 0.18f} : eng::Vec4{0.22f, 0.75f, 0.38f, 1};
 }
 
@@ -235,8 +235,14 @@ void SimulatedAdNetwork::BuildOverlay() {
   Caption(card, "AdSubtitle", "Your reward is on its way", {0, -110}, {860, 90}, 56, white, true);
   placementText_ = &Caption(card, "AdPlacement", "", {0, -220}, {860, 70}, 40, dim);
 
+  // The ring picture is drawn by the HUD's pictures ("HudRing"); without it
+  // the countdown shows as a shrinking disc.
+  Box(o, "AdCountdownTrack", {0.5f, 0.5f}, {0, -480}, {200, 200}, {1, 1, 1, 0.12f}, 100)
+      .GetComponent<eng::Image>()
+      ->sprite = "HudRing";
   eng::GameObject& ring = Box(o, "AdCountdownRing", {0.5f, 0.5f}, {0, -480}, {200, 200}, {0.98f, 0.62f, 0.16f, 1}, 100);
   countdownRing_ = ring.GetComponent<eng::Image>();
+  countdownRing_->sprite = "HudRing";
   countdownRing_->fillMethod = eng::FillMethod::Radial360;
   countdownRing_->raycastTarget = false;
   countdownText_ = &Caption(o, "AdCountdown", "", {0, -650}, {900, 90}, 60, white, true);
@@ -244,7 +250,7 @@ void SimulatedAdNetwork::BuildOverlay() {
   eng::GameObject& close = Box(o, "AdClose", {1, 1}, {-110, -110}, {150, 150}, {1, 1, 1, 0.18f}, 75);
   closeButton_ = &close.AddComponent<eng::Button>();
   closeButton_->AddListener([this] { Close(); });
-  closeLabel_ = &FillLabel(close, "X", 52, white);
+  FillLabel(close, "X", 52, white);
 }
 
 }  // namespace game

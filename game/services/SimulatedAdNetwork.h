@@ -104,7 +104,6 @@ class SimulatedAdNetwork : public eng::Component {
   eng::GameObject* overlay_ = nullptr;
   eng::Text* placementText_ = nullptr;
   eng::Text* countdownText_ = nullptr;
-  eng::Text* closeLabel_ = nullptr;
   eng::Image* countdownRing_ = nullptr;
   eng::Button* closeButton_ = nullptr;
 };
