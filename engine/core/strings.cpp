@@ -13,7 +13,13 @@ void AppendFloat(std::string& out, double v, bool single) {
     out.append(std::isnan(v) ? "nan" : (v > 0 ? "inf" : "-inf"));
     return;
   }
-  // The shortest precision that reads back as the same value.
+  // Whole numbers print plainly ("10", not "1e+01").
+  if (std::fabs(v) < 1e15 && v == std::floor(v)) {
+    std::snprintf(buf, sizeof buf, "%.0f", v);
+    out.append(buf);
+    return;
+  }
+  // Otherwise the shortest precision that reads back as the same value.
   for (int precision = 1; precision <= 17; ++precision) {
     std::snprintf(buf, sizeof buf, "%.*g", precision, v);
     bool same = single ? std::strtof(buf, nullptr) == static_cast<float>(v) : std::strtod(buf, nullptr) == v;

@@ -178,6 +178,12 @@ void BuildHero(eng::Engine&, const HeroParts& parts) {
   magnet.SetTag("ExpDetector");
   eng::SphereCollider& magnetSphere = Trigger(magnet, 3, {0, 0.5f, 0});
 
+  // Hearts, magnets, bombs and coins rise and fly in when this sensor
+  // reaches them; it does not grow with the magnet property.
+  eng::GameObject& entitySensor = hero.AddChild("EntityDetector");
+  entitySensor.SetTag("EntityDetector");
+  Trigger(entitySensor, 1.6f, {0, 0.5f, 0});
+
   eng::GameObject& pushObject = hero.AddChild("Push");
   Trigger(pushObject, 0.75f, {0, 0.6f, 0});
   auto& push = pushObject.AddComponent<Push>();

@@ -152,6 +152,10 @@ eng::Routine GameManager::_levelUp() {
   co_await eng::Wait::Seconds(levelUpTime);
   // Past level 60 play simply goes on: no panel and no chapter schedule.
   if (level > 60) co_return;
+  // Two level-ups whose delays end in the same frame (two gems in one step)
+  // would both fill the one panel and lose a choice: the later one waits
+  // until the earlier choice is taken.
+  while (levelUpPanel && levelUpPanel->activeSelf()) co_await eng::Wait::NextFrame();
   if (SkillManager::instance) {
     if (SkillManager::instance->checkFullLevel())
       SkillManager::instance->RandomCoin();

@@ -219,6 +219,7 @@ namespace {
 TEST(StringsTest, NumbersPrintShortestAndFixed) {
   EXPECT_EQ(Cat("a", 15.8f, " ", 0.5, " ", 7, " ", true), "a15.8 0.5 7 true");
   EXPECT_EQ(FixedText(12.3456, 3), "12.346");
+  EXPECT_EQ(Cat(10.0f, " ", -250.0, " ", 1e20), "10 -250 1e+20");
   EXPECT_EQ(FixedText(0.0, 3), "0.000");
 }
 }  // namespace

@@ -86,6 +86,24 @@ TEST_F(GameManagerTest, TwoLevelUpsWithinTheDelayOpenThePanelTwiceEachWithItsOwn
   EXPECT_EQ(gm().levelText->text, "Level 3");
 }
 
+TEST_F(GameManagerTest, TwoLevelUpsInTheSameFrameStillOfferTwoChoices) {
+  auto& spy = f.scene.gameManager->gameObject().AddComponent<SpyChapter>();
+  gm().chapter = &spy;
+  StartRun();
+  ChooseAndResume();
+  Player::instance->level = 2;
+  Request(GameState::LevelUp);
+  Player::instance->level = 3;
+  Request(GameState::LevelUp);
+  ASSERT_TRUE(f.RunUntil([&] { return gm().gameState == GameState::LevelUp; }, 200));
+  f.Frames(3);
+  EXPECT_EQ(spy.levels, (std::vector<int>{2})) << "the second waits for the first choice";
+  ChooseAndResume();
+  ASSERT_TRUE(f.RunUntil([&] { return gm().gameState == GameState::LevelUp; }, 200));
+  EXPECT_EQ(spy.levels, (std::vector<int>{2, 3}));
+  EXPECT_TRUE(gm().levelUpPanel->activeSelf());
+}
+
 TEST_F(GameManagerTest, ALevelAboveSixtyUpdatesTheLabelButOpensNoPanel) {
   auto& spy = f.scene.gameManager->gameObject().AddComponent<SpyChapter>();
   gm().chapter = &spy;
