@@ -24,6 +24,7 @@
 #endif
 #include "game/content/ChapterScene.h"
 #include "game/content/DataFile.h"
+#include "game/content/GameData.h"
 #include "game/content/LoadingScene.h"
 #include "game/enemies/EnemySpawner.h"
 #include "game/player/Player.h"
@@ -148,6 +149,13 @@ int RunWindow(eng::Engine& engine, const Options& options, Bot* bot, RunSummary&
 }
 
 int Run(const Options& options) {
+  // Bad data stops the program before anything is built.
+  try {
+    game::CheckGameData();
+  } catch (const game::DataError& e) {
+    std::fprintf(stderr, "hordefield: bad data: %s\n", e.what());
+    return 2;
+  }
   eng::Engine::Config config;
   config.seed = options.seed;
   config.simulatedClock = options.headless;
@@ -199,8 +207,15 @@ int Run(const Options& options) {
   summary.chapter = options.chapter;
   std::unique_ptr<Bot> bot;
   if (options.bot) bot = std::make_unique<Bot>(engine, Bot::Config{.retryAtEnd = !options.headless});
-  int status = options.headless ? RunHeadless(engine, options, bot.get(), summary)
-                                : RunWindow(engine, options, bot.get(), summary);
+  int status = 0;
+  try {
+    status = options.headless ? RunHeadless(engine, options, bot.get(), summary)
+                              : RunWindow(engine, options, bot.get(), summary);
+  } catch (const game::DataError& e) {
+    // A file read while a scene is built (the checks above cover the rest).
+    std::fprintf(stderr, "hordefield: bad data: %s\n", e.what());
+    return 2;
+  }
   if (status != 0) return status;
 
   // --- the summary ---

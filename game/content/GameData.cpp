@@ -1,0 +1,23 @@
+#include "game/content/GameData.h"
+
+#include "game/content/BossContent.h"
+#include "game/content/DataFile.h"
+#include "game/content/EnemyContent.h"
+#include "game/services/SimulatedAdNetwork.h"
+#include "game/ui/SkillRender.h"
+
+namespace game {
+
+void CheckGameData() {
+  CheckEnemyContentData();
+  CheckBossData();
+  SkillRender::LoadSkillDatas("skills.json");
+  DataFile families("skill_families.json");
+  for (const DataNode& entry : families.Root().Array("redSkills")) {
+    entry.Int("index", {.min = 0, .max = 20});
+    entry.String("family");
+  }
+  AdConfig::Load();
+}
+
+}  // namespace game
