@@ -227,15 +227,44 @@ void SyncProxy(Impl& m, uint32_t i, int32_t bodyIndex, bool inStep) {
   const Collider& c = *m.meta[i].collider;
   const GameObject& g = c.gameObject();
   const Transform& tf = g.transform();
-  WorldShape w;
-  if (c.shape() == ColliderShape::Sphere && c.center == Vec3(0)) {
-    // The crowd's case: no rotation to read, no offset to turn.
+  const int layer = g.layer() & (kLayerCount - 1);
+  if (c.shape() == ColliderShape::Sphere && c.center == Vec3(0) && !(inStep && (m.bodyState[bodyIndex] & kBodyRotated))) {
+    // The crowd's case, kept short: a sphere on its own body's position
+    // needs no rotation, no offset, and only its own arrays written.
     const Vec3 scale = glm::abs(tf.lossyScale());
-    w.c = tf.position();
-    w.r = std::abs(static_cast<const SphereCollider&>(c).radius) * std::max({scale.x, scale.y, scale.z});
-  } else {
-    w = phys::MakeWorldShape(LocalOf(c), tf.position(), tf.rotation(), tf.lossyScale());
+    const float r = std::abs(static_cast<const SphereCollider&>(c).radius) * std::max({scale.x, scale.y, scale.z});
+    Vec3 center = tf.position();
+    uint8_t f = c.isTrigger ? Impl::kTrigger : 0;
+    if (inStep && bodyIndex != static_cast<int32_t>(m.anchor)) {
+      const Vec3 off = center - m.pos0[bodyIndex];
+      center = m.posPre[bodyIndex] + off;
+      m.offset[i] = off;
+      if (m.invMass[bodyIndex] > 0) f |= Impl::kDynamic;
+    } else {
+      m.offset[i] = center;
+    }
+    m.layerBit[i] = 1u << layer;
+    m.layerMask[i] = m.matrix[layer];
+    m.body[i] = bodyIndex;
+    m.radius[i] = r;
+    m.center[i] = center;
+    m.friction[i] = c.material.dynamicFriction;
+    if (std::isfinite(center.x + center.y + center.z + r)) {
+      m.box[i] = {center - Vec3(r), center + Vec3(r)};
+      m.fat[i] = {center - Vec3(r + kFatMargin), center + Vec3(r + kFatMargin)};
+    } else {
+      f |= Impl::kSkip;
+      m.box[i] = m.fat[i] = Aabb{};
+      if (!m.warnedNonFinite) {
+        m.warnedNonFinite = true;
+        Log::Error("PhysicsWorld: collider on '", g.name(), "' has a non-finite position or size; it is left out until fixed");
+      }
+    }
+    m.type[i] = phys::kSphere;
+    m.flags[i] = f;
+    return;
   }
+  WorldShape w = phys::MakeWorldShape(LocalOf(c), tf.position(), tf.rotation(), tf.lossyScale());
   uint8_t f = c.isTrigger ? Impl::kTrigger : 0;
   if (inStep && bodyIndex != static_cast<int32_t>(m.anchor)) {
     Vec3 off = w.c - m.pos0[bodyIndex];
@@ -253,7 +282,6 @@ void SyncProxy(Impl& m, uint32_t i, int32_t bodyIndex, bool inStep) {
   } else {
     m.offset[i] = w.c;
   }
-  int layer = g.layer() & (kLayerCount - 1);
   m.layerBit[i] = 1u << layer;
   m.layerMask[i] = m.matrix[layer];
   m.body[i] = bodyIndex;
@@ -411,13 +439,14 @@ Vec3 PhysicsWorld::YieldingMove(uint32_t slot, Vec3 move, float mass) const {
     int bent = 0;
     for (uint32_t k = first; k < last; ++k) {
       const Impl::Yield& y = m.yields[k];
-      if (m.proxySlots[y.otherProxy].generation != y.otherProxyGeneration) continue;  // it left the world
       Vec3 otherMotion{0, 0, 0};
-      float otherInvMass = 0;
-      if (y.otherBody != Impl::kNoBody && m.bodySlots[y.otherBody].generation == y.otherBodyGeneration) {
+      if (y.otherBody != Impl::kNoBody) {
+        if (m.bodySlots[y.otherBody].generation != y.otherGeneration) continue;  // it left the world
         otherMotion = m.slotMotion[y.otherBody];
-        otherInvMass = y.otherInvMass;
+      } else if (m.proxySlots[y.otherProxy].generation != y.otherGeneration) {
+        continue;
       }
+      const float otherInvMass = y.otherInvMass;
       // It may follow a neighbour that moves away and close the gap between
       // them, but never backs off because of a neighbour's motion: backing
       // off would pass every solver push on through the crowd as a wave.
@@ -583,6 +612,7 @@ void PhysicsWorld::BuildGrid() {
   phys::CellRange used{std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::max(),
                        std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::min()};
   Aabb bounds{Vec3(std::numeric_limits<float>::max()), Vec3(-std::numeric_limits<float>::max())};
+  float reach = 0;
   for (size_t i = 0; i < n; ++i) {
     if (m.flags[i] & Impl::kSkip) continue;
     const Aabb& f = m.fat[i];
@@ -594,6 +624,7 @@ void PhysicsWorld::BuildGrid() {
     }
     const int32_t x = m.grid.CellOf(0.5f * (f.min.x + f.max.x)), z = m.grid.CellOf(0.5f * (f.min.z + f.max.z));
     m.range[i] = {x, z, x, z};
+    reach = std::max({reach, 0.5f * (f.max.x - f.min.x), 0.5f * (f.max.z - f.min.z)});
     ++count;
     used = {std::min(used.x0, x), std::min(used.z0, z), std::max(used.x1, x), std::max(used.z1, z)};
     bounds.min = glm::min(bounds.min, f.min);
@@ -610,6 +641,7 @@ void PhysicsWorld::BuildGrid() {
                  m.range[i].z0});
   }
   m.gridBounds = bounds;
+  m.smallReach = reach;
   m.gridCount = n;
   m.gridValid = true;
 }
@@ -661,16 +693,23 @@ void PhysicsWorld::FindPairs() {
     }
   };
   if (grid.dense()) {
-    // Small against small in a table: the rest of the own cell with the
-    // right neighbour is one run of entries, the three cells of the next
-    // row another.
+    // Small against small in a table: the rest of the own cell (with the
+    // right neighbour) is one run of entries, the cells of the next row
+    // another. A neighbour cell is only worth a look when the entry comes
+    // within `reach` of its border: nothing filed there starts further in.
+    const float cell = grid.cellSize(), reach = m.smallReach;
     for (size_t i = 0; i < count; ++i) {
       const phys::GridEntry& a = entries[i];
+      const float left = static_cast<float>(a.x) * cell, right = left + cell;
+      const float top = static_cast<float>(a.z + 1) * cell;
+      const bool toRight = a.x1 >= right - reach, toLeft = a.x0 <= left + reach;
       uint32_t first, last;
-      grid.Run(a.x, a.z, 2, first, last);
+      grid.Run(a.x, a.z, toRight ? 2 : 1, first, last);
       scan(a, entries + i + 1, entries + last);
-      grid.Run(a.x - 1, a.z + 1, 3, first, last);
-      scan(a, entries + first, entries + last);
+      if (a.z1 >= top - reach) {
+        grid.Run(toLeft ? a.x - 1 : a.x, a.z + 1, 1 + toLeft + toRight, first, last);
+        scan(a, entries + first, entries + last);
+      }
     }
   } else {
     // The same in a hash: the rest of the own cell, then the four forward
@@ -816,7 +855,7 @@ void PhysicsWorld::Solve(float dt) {
               const uint32_t p = m.solid[k].a, q = m.solid[k].b;
               const float mu = 0.5f * (m.friction[p] + m.friction[q]);
               const float jt = std::min(vt / w, std::max(0.0f, mu) * j);
-              change += tangent * (jt / vt);
+              change -= tangent * (jt / vt);  // friction opposes the sliding
             }
             m.vel[c.ba] -= change * A.axisWeight;
             m.vel[c.bb] += change * B.axisWeight;
@@ -872,36 +911,56 @@ void PhysicsWorld::RememberTouches() {
   Impl& m = *impl_;
   const size_t nb = m.bodyMeta.size();
   if (m.slotMotion.size() < m.bodySlots.size()) m.slotMotion.resize(m.bodySlots.size());
-  for (size_t b = 0; b < nb; ++b) m.slotMotion[m.bodyMeta[b].slot] = m.pos[b] - m.pos0[b];
-  // Grouped by body slot with a counting sort: count, place.
+  // Scratch body -> body slot and generation (the anchor has none).
+  m.slotOf.resize(nb + 1);
+  m.generationOf.resize(nb + 1);
+  for (size_t b = 0; b < nb; ++b) {
+    const uint32_t slot = m.bodyMeta[b].slot;
+    m.slotOf[b] = slot;
+    m.generationOf[b] = m.bodySlots[slot].generation;
+    m.slotMotion[slot] = m.pos[b] - m.pos0[b];
+  }
+  m.slotOf[nb] = Impl::kNoBody;
+  m.generationOf[nb] = 0;
+  const uint32_t* slotOf = m.slotOf.data();
+  const Impl::SolverContact* contacts = m.solverContacts.data();
+  const uint8_t* touching = m.touching.data();
+  // Grouped by body slot with a counting sort: count, then place.
   const size_t slots = m.bodySlots.size();
   m.yieldStart.assign(slots + 1, 0);
+  uint32_t* start = m.yieldStart.data();
   const size_t nc = m.solid.size();
   for (size_t k = 0; k < nc; ++k) {
-    if (!m.touching[k]) continue;
-    for (uint32_t p : {m.solid[k].a, m.solid[k].b}) {
-      const size_t b = static_cast<size_t>(m.body[p]);
-      if (b != nb) ++m.yieldStart[m.bodyMeta[b].slot + 1];
-    }
+    if (!touching[k]) continue;
+    const uint32_t sa = slotOf[contacts[k].ba], sb = slotOf[contacts[k].bb];
+    if (sa != Impl::kNoBody) ++start[sa + 1];
+    if (sb != Impl::kNoBody) ++start[sb + 1];
   }
-  for (size_t s = 1; s <= slots; ++s) m.yieldStart[s] += m.yieldStart[s - 1];
+  for (size_t s = 1; s <= slots; ++s) start[s] += start[s - 1];
   m.yieldCursor.assign(m.yieldStart.begin(), m.yieldStart.end() - 1);
+  uint32_t* cursor = m.yieldCursor.data();
   m.yields.resize(m.yieldStart[slots]);
+  Impl::Yield* yields = m.yields.data();
   for (size_t k = 0; k < nc; ++k) {
-    if (!m.touching[k]) continue;
-    const uint32_t side[2] = {m.solid[k].a, m.solid[k].b};
+    if (!touching[k]) continue;
+    const Impl::SolverContact& c = contacts[k];
+    const uint32_t body[2] = {c.ba, c.bb};
     for (int s = 0; s < 2; ++s) {
-      const size_t b = static_cast<size_t>(m.body[side[s]]);
-      if (b == nb) continue;
-      const uint32_t other = side[1 - s];
-      const size_t ob = static_cast<size_t>(m.body[other]);
-      Impl::Yield& y = m.yields[m.yieldCursor[m.bodyMeta[b].slot]++];
+      const uint32_t own = slotOf[body[s]];
+      if (own == Impl::kNoBody) continue;
+      const uint32_t ob = body[1 - s];
+      Impl::Yield& y = yields[cursor[own]++];
       y.out = s == 0 ? m.normal[k] : -m.normal[k];
       y.gap = m.gap[k];
-      y.otherBody = ob == nb ? Impl::kNoBody : m.bodyMeta[ob].slot;
-      y.otherBodyGeneration = ob == nb ? 0 : m.bodySlots[y.otherBody].generation;
-      y.otherProxy = m.meta[other].slot;
-      y.otherProxyGeneration = m.proxySlots[y.otherProxy].generation;
+      y.otherBody = slotOf[ob];
+      y.otherGeneration = m.generationOf[ob];
+      if (y.otherBody == Impl::kNoBody) {
+        // A static side: remember its collider instead, which may leave.
+        const uint32_t proxy = s == 0 ? m.solid[k].b : m.solid[k].a;
+        y.otherBody = Impl::kNoBody;
+        y.otherProxy = m.meta[proxy].slot;
+        y.otherGeneration = m.proxySlots[y.otherProxy].generation;
+      }
       y.otherInvMass = m.invMass[ob];
     }
   }
