@@ -28,7 +28,10 @@ namespace eng::phys {
 
 struct CellRange {
   int32_t x0 = 0, z0 = 0, x1 = -1, z1 = -1;
-  int64_t Count() const { return int64_t(x1 - x0 + 1) * int64_t(z1 - z0 + 1); }
+  int64_t Count() const {
+    if (x1 < x0 || z1 < z0) return 0;  // empty (a grid with no small proxies)
+    return (int64_t(x1) - x0 + 1) * (int64_t(z1) - z0 + 1);
+  }
 };
 
 struct GridEntry {

@@ -286,7 +286,7 @@ struct PhysicsSettings {
   // the radius of the common body is a good value.
   float cellSize = 2;
   // Position passes over the solid contacts per step.
-  int solverIterations = 4;
+  int solverIterations = 2;
   // Solid pairs closer than this count as touching for collision callbacks.
   float contactOffset = 0.01f;
   // Largest correction one contact applies in one step, in units per second.

@@ -99,6 +99,7 @@ struct PhysicsWorld::Impl {
   size_t gridCount = 0;           // proxies at the last build; later ones are fresh
   bool gridValid = false;
   phys::Aabb gridBounds;          // union of the table's entries (small proxies)
+  float smallReach = 0;           // largest half width of a small proxy
 
   // --- contacts of the step ---
   struct Candidate {
@@ -138,14 +139,14 @@ struct PhysicsWorld::Impl {
     Vec3 out;                 // from this body toward the other
     float gap;                // separation after that step (negative: still overlapping)
     uint32_t otherBody;       // body slot of the other side, kNoBody for a static one
-    uint32_t otherBodyGeneration;
-    uint32_t otherProxy;      // the other collider's proxy slot, to see it is still there
-    uint32_t otherProxyGeneration;
+    uint32_t otherProxy;      // for a static side: its collider's proxy slot
+    uint32_t otherGeneration; // of that body slot, or of that proxy slot
     float otherInvMass;
   };
   std::vector<Yield> yields;
   std::vector<uint32_t> yieldStart, yieldCursor;
   std::vector<Vec3> slotMotion;   // each body's displacement in its last step
+  std::vector<uint32_t> slotOf, generationOf;  // scratch body -> body slot, generation
 
   // --- tracked pairs (enter / stay / exit) ---
   enum : uint8_t { kCollision = 0, kTriggerKind = 1 };

@@ -78,6 +78,57 @@ TEST_F(BodyTest, MovePositionOnADynamicBodyAddsToWhatItsVelocityCarries) {
   EXPECT_EQ(rb.velocity, Vec3(0, 0, 2));
 }
 
+// A chasing body moved into one it touches stops there, unless the other is
+// much lighter, which it shoves along.
+struct YieldCase {
+  Body other;
+  float otherMass;
+  bool pushesThrough;
+  const char* name;
+};
+
+class YieldTest : public BodyTest, public ::testing::WithParamInterface<YieldCase> {};
+
+TEST_P(YieldTest, AMoveIntoABodyItTouchesStopsAtItUnlessThatBodyIsMuchLighter) {
+  const YieldCase& c = GetParam();
+  GameObject& chaser = Sphere("Chaser", {0, 0, 0}, 0.5f, Body::Dynamic);
+  GameObject& other = Sphere("Other", {1.02f, 0, 0}, 0.5f, c.other);
+  if (c.other == Body::Dynamic) other.GetComponent<Rigidbody>()->mass = c.otherMass;
+  Rigidbody& rb = *chaser.GetComponent<Rigidbody>();
+  for (int i = 0; i < 50; ++i) {
+    rb.MovePosition(rb.position() + Vec3(0.05f, 0, 0));
+    Steps(1);
+  }
+  const float gap = other.transform().position().x - chaser.transform().position().x;
+  EXPECT_NEAR(gap, 1, 0.02f) << "never driven into the other";
+  if (c.pushesThrough)
+    EXPECT_GT(chaser.transform().position().x, 1.5f);
+  else
+    EXPECT_LT(chaser.transform().position().x, 0.1f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Others, YieldTest,
+                         ::testing::Values(YieldCase{Body::None, 1, false, "Static"},
+                                           YieldCase{Body::Kinematic, 1, false, "Kinematic"},
+                                           YieldCase{Body::Dynamic, 1, false, "AsHeavy"},
+                                           YieldCase{Body::Dynamic, 5, false, "Heavier"},
+                                           YieldCase{Body::Dynamic, 0.1f, true, "MuchLighter"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BodyTest, AChaserFollowsABodyMovingAwayInsteadOfWaitingForAGap) {
+  GameObject& leader = Sphere("Leader", {1.0f, 0, 0}, 0.5f, Body::Dynamic);
+  GameObject& chaser = Sphere("Chaser", {0, 0, 0}, 0.5f, Body::Dynamic);
+  Rigidbody& lead = *leader.GetComponent<Rigidbody>();
+  Rigidbody& rb = *chaser.GetComponent<Rigidbody>();
+  for (int i = 0; i < 40; ++i) {
+    lead.MovePosition(lead.position() + Vec3(0.05f, 0, 0));
+    rb.MovePosition(rb.position() + Vec3(0.05f, 0, 0));
+    Steps(1);
+  }
+  EXPECT_GT(chaser.transform().position().x, 1.9f) << "a column walks together";
+  EXPECT_GT(leader.transform().position().x - chaser.transform().position().x, 0.98f);
+}
+
 TEST_F(BodyTest, MoveRotationTurnsTheBodyAndTheCollidersItCarries) {
   GameObject& g = Sphere("Turret", {0, 0, 0}, 0.5f, Body::Kinematic);
   GameObject& barrel = g.AddChild("Barrel");

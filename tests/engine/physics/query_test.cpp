@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <random>
 
 #include "engine/core/log.h"
@@ -330,6 +331,86 @@ TEST_F(QueryTest, RaysAgreeWithABruteForceNearestHitOverARandomField) {
     EXPECT_EQ(any ? hit.collider->gameObject().name() : std::string(), expected) << "ray " << q;
   }
 }
+
+}  // namespace
+}  // namespace eng::testing_physics
+
+namespace eng::testing_physics {
+namespace {
+
+// --- the broadphase against a brute-force count ----------------------------------------
+
+struct PairCase {
+  float cellSize;
+  bool sparse;  // one collider far away turns the grid's table into a hash
+  const char* name;
+};
+
+class EveryPairOnceTest : public ::testing::TestWithParam<PairCase> {};
+
+// Counts trigger enters per ordered pair of object names.
+class PairCounter : public Component {
+ public:
+  explicit PairCounter(std::map<std::pair<int, int>, int>* counts, int id) : counts_(counts), id_(id) {}
+  void OnTriggerEnter(Collider& other) override {
+    if (auto* o = other.gameObject().GetComponent<PairCounter>()) ++(*counts_)[{id_, o->id_}];
+  }
+
+ private:
+  std::map<std::pair<int, int>, int>* counts_;
+  int id_;
+};
+
+TEST_P(EveryPairOnceTest, EveryOverlappingPairIsReportedExactlyOnceWhateverTheCellSize) {
+  const PairCase& c = GetParam();
+  Engine engine;
+  PhysicsSettings settings;
+  settings.cellSize = c.cellSize;
+  PhysicsWorld world(engine, settings);
+  std::mt19937 rng(9);
+  std::uniform_real_distribution<float> u(-15, 15), small(0.1f, 0.6f), wide(1, 4);
+  std::map<std::pair<int, int>, int> counts;
+  struct Ball {
+    Vec3 c;
+    float r;
+  };
+  std::vector<Ball> balls;
+  for (int i = 0; i < 300; ++i) {
+    const Ball b{{u(rng), u(rng) * 0.05f, u(rng)}, i % 10 == 0 ? wide(rng) : small(rng)};
+    GameObject& g = engine.CreateObject("B");
+    g.transform().SetPosition(b.c);
+    auto& s = g.AddComponent<SphereCollider>();
+    s.radius = b.r;
+    s.isTrigger = true;
+    g.AddComponent<Rigidbody>().isKinematic = true;
+    g.AddComponent<PairCounter>(&counts, i);
+    balls.push_back(b);
+  }
+  if (c.sparse) {
+    GameObject& far = engine.CreateObject("Far");
+    far.transform().SetPosition({1e5f, 0, -1e5f});
+    far.AddComponent<SphereCollider>();
+  }
+  engine.Frame(0.02f);
+  int overlapping = 0;
+  for (int i = 0; i < 300; ++i)
+    for (int j = 0; j < 300; ++j) {
+      if (i == j) continue;
+      const Ball &a = balls[static_cast<size_t>(i)], &b = balls[static_cast<size_t>(j)];
+      const bool touch = glm::length(a.c - b.c) <= a.r + b.r;
+      overlapping += touch;
+      const auto it = counts.find({i, j});
+      ASSERT_EQ(it == counts.end() ? 0 : it->second, touch ? 1 : 0) << "pair " << i << ", " << j;
+    }
+  EXPECT_GT(overlapping, 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, EveryPairOnceTest,
+                         ::testing::Values(PairCase{0.5f, false, "HalfUnit"}, PairCase{1.3f, false, "Enemy"},
+                                           PairCase{2, false, "Default"}, PairCase{2, true, "DefaultSparse"},
+                                           PairCase{5, false, "Five"}, PairCase{0.5f, true, "HalfUnitSparse"},
+                                           PairCase{50, false, "Huge"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace eng::testing_physics

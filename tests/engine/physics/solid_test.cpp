@@ -86,7 +86,7 @@ TEST_F(SolidTest, TheLayerMatrixLetsBodiesOfTwoLayersPassThroughEachOther) {
   EXPECT_EQ(b.transform().position(), Vec3(0.5f, 0, 0));
   EXPECT_TRUE(log.empty());
   world.SetLayerCollision(8, 9, true);
-  Steps(1);
+  Steps(2);  // half a unit deep: more than one step's push (maxDepenetrationVelocity)
   EXPECT_NEAR(b.transform().position().x - a.transform().position().x, 1, 1e-4f);
   EXPECT_EQ(c.transform().position(), Vec3(-0.5f, 0, 0));
 }
