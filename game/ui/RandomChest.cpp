@@ -28,6 +28,12 @@ void SetPlay() {
 
 // --- opening: the draw -------------------------------------------------------------------
 
+void RandomChest::Awake() {
+  // At most four red and four blue skills are owned: filling the list
+  // never grows it during play.
+  existSkill.reserve(8);
+}
+
 void RandomChest::OnEnable() {
   if (MusicManager::Instance) MusicManager::Instance->PauseSound(true);
   SetActive(Parent(get1Img), false);
@@ -118,9 +124,10 @@ void RandomChest::ChangeFrame(int32_t skillTag) {
   if (frame) frame->sprite = FrameFor(skillTag);
 }
 
-std::string RandomChest::SkillPicture(int32_t skillTag) {
+const std::string& RandomChest::SkillPicture(int32_t skillTag) {
+  static const std::string none;
   const SkillData* data = SkillRender::instance ? SkillRender::instance->_getSkillData(skillTag) : nullptr;
-  return data ? data->skillImage : std::string();
+  return data ? data->skillImage : none;
 }
 
 // --- taking the rewards ------------------------------------------------------------------------

@@ -64,6 +64,7 @@ class RandomChest : public eng::Component {
   std::string yellowFrame;  // picture of a red skill's frame
   std::string blueFrame;    // picture of a blue skill's frame
 
+  void Awake() override;
   void OnEnable() override;
 
   // The free button: the main reward alone.
@@ -75,7 +76,7 @@ class RandomChest : public eng::Component {
   void ChangeFrame(int32_t skillTag);
 
   // The picture of a skill, from the catalogue (empty when it has none).
-  static std::string SkillPicture(int32_t skillTag);
+  static const std::string& SkillPicture(int32_t skillTag);
 
  private:
   eng::Routine _wait();
