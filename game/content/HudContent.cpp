@@ -849,6 +849,7 @@ void Wire(Hud& h) {
 
   // Menu: the offer, its reward, the settings.
   h.offerBtn->AddListener([offer = h.offer] {
+    eng::Tweens::Kill(&offer->transform());  // a closing shrink must not hide it again
     offer->transform().SetLocalScale({1, 1, 1});
     offer->gameObject().SetActive(true);
   });
