@@ -109,7 +109,7 @@ void GameManager::gameStart() {
   SetActive(levelUpPanel, true);
   SetActive(skillLists, true);
   if (PanelController::instance && Player::instance)
-    PanelController::instance->_setLevelText(eng::Cat("Level ", Player::instance->level));
+    PanelController::instance->_setLevelText(eng::Cat(Player::instance->level));
   if (EnemySpawner::instance) EnemySpawner::instance->SpawnWithWave();
 }
 
@@ -144,9 +144,9 @@ float GameManager::PlayTimeSeconds() {
 
 eng::Routine GameManager::_levelUp() {
   int32_t level = Player::instance ? Player::instance->level : 1;
-  std::string text = eng::Cat("Level ", level);
-  if (levelText) levelText->text = text;
-  if (PanelController::instance) PanelController::instance->_setLevelText(text);
+  if (levelText) levelText->text = eng::Cat("Level ", level);
+  // The panel puts "Level " before the number itself.
+  if (PanelController::instance) PanelController::instance->_setLevelText(eng::Cat(level));
   ScaleEnemyHP();
   ScaleEnemyDamage();
   co_await eng::Wait::Seconds(levelUpTime);
