@@ -6,7 +6,9 @@
 #include "game/content/EnemyContent.h"
 #include "game/content/HeroContent.h"
 #include "game/content/HudContent.h"
+#include "game/content/IconContent.h"
 #include "game/content/SkillContent.h"
+#include "game/content/SoundContent.h"
 #include "game/content/WorldContent.h"
 #include "game/enemies/EnemySpawner.h"
 #include "game/enemies/ObjectPooler.h"
@@ -161,6 +163,8 @@ ChapterScene BuildChapterScene(eng::Engine& engine, const ChapterSceneOptions& o
   // --- subsystem content (each builder lives in its own file of content/) ---
   // Pools listed on the pooler before `managers` activates are built at once.
   // [hero and camera details] [ground] [enemies, gems, pickups, chapter script] [skills]
+  RegisterGameSprites();
+  const SoundContent sound = BuildSoundContent();
   BuildHudContent(engine, scene);
   BuildHero(engine, {.player = &playerObject, .camera = &cameraObject, .canvas = &canvas, .joystick = &joystick});
   BuildWorld(engine, {.managers = &managers, .player = &playerObject, .chapter = options.chapter});
@@ -201,6 +205,8 @@ ChapterScene BuildChapterScene(eng::Engine& engine, const ChapterSceneOptions& o
   gm.chapter = &chapter;
   gm.flashBang = &flashBang;
   gm.cameraControls = {&cameraControl};
+  gm.musicManagerTemplate = sound.musicManagerTemplate;
+  gm.flashBangSoundFX = sound.flashBangSoundFX;
   scene.gameManager = &gm;
   managers.SetActive(true);
 

@@ -1,23 +1,97 @@
 #include "game/player/MusicManager.h"
 
+#include "engine/audio/audio.h"
+#include "engine/platform/player_prefs.h"
+
 namespace game {
+
+// --- lifetime ----------------------------------------------------------------------
 
 void MusicManager::Awake() {
   if (Instance && Instance != this) {
-    // The first one wins and survives scene loads.
+    // The first one keeps the seat. Going inactive at once stops this copy's
+    // sources before they start (they wake after this component), so its
+    // music never sounds over the first one's even for a frame.
+    gameObject().SetActive(false);
     gameObject().engine().Destroy(gameObject());
     return;
   }
   Instance = this;
   gameObject().engine().DontDestroyOnLoad(gameObject());
+  SetMusic();
+  SetSound();
 }
 
 void MusicManager::OnDestroy() {
   if (Instance == this) Instance = nullptr;
 }
 
-void MusicManager::PlayOneShot(const std::shared_ptr<const eng::AudioClip>&, SourceAudio, float) {}
+// --- the switches ------------------------------------------------------------------
 
-void MusicManager::PauseSound(bool isPause) { soundPaused = isPause; }
+void MusicManager::ApplySwitch(const std::vector<eng::AudioSource*>& sources, bool on, const Notification& turnOn,
+                               const Notification& turnOff) {
+  for (eng::AudioSource* source : sources) {
+    const Notification& n = on ? turnOn : turnOff;
+    if (n.HasListeners()) n.Invoke();
+    if (source) source->mute = !on;
+  }
+}
+
+void MusicManager::SetMusic() {
+  ApplySwitch(Musics, eng::PlayerPrefs::GetInt("MusicOn", 1) == 1, TurnOnMusic, TurnOffMusic);
+}
+
+void MusicManager::SetSound() {
+  ApplySwitch(Sounds, eng::PlayerPrefs::GetInt("SoundOn", 1) == 1, TurnOnSound, TurnOffSound);
+}
+
+// --- playing -----------------------------------------------------------------------
+
+void MusicManager::PlayOneShot(const std::shared_ptr<const eng::AudioClip>& clip, SourceAudio source,
+                               float volumeScale) {
+  if (source != SourceAudio::Sound || !clip) return;
+  if (Sounds.empty() || !Sounds.front()) return;
+  // A muted source still takes the voice: the switch silences, it does not
+  // change what is playing.
+  Sounds.front()->PlayOneShot(clip, volumeScale);
+}
+
+void MusicManager::PlayLoop(const std::shared_ptr<const eng::AudioClip>& clip, SourceAudio source, float) {
+  if (source != SourceAudio::Music || !clip) return;
+  if (Musics.empty() || !Musics.front()) return;
+  Musics.front()->clip = clip;
+  Musics.front()->Play();
+}
+
+void MusicManager::PauseSound(bool isPause) {
+  soundPaused = isPause;
+  for (eng::AudioSource* s : Sounds) {
+    if (!s) continue;
+    if (isPause)
+      s->Pause();
+    else
+      s->Play();
+  }
+}
+
+void MusicManager::PlaySounds(bool isTurnOn) {
+  for (eng::AudioSource* s : Sounds) {
+    if (!s) continue;
+    if (isTurnOn)
+      s->Play();
+    else
+      s->Stop();
+  }
+}
+
+void MusicManager::PlayMusics(bool isTurnOn) {
+  for (eng::AudioSource* s : Musics) {
+    if (!s) continue;
+    if (isTurnOn)
+      s->Play();
+    else
+      s->Stop();
+  }
+}
 
 }  // namespace game

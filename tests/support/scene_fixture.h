@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics.h"
@@ -40,6 +41,8 @@ class SceneFixture {
   eng::Engine engine;
   eng::UiSystem ui{engine};
   eng::PhysicsWorld physics{engine};
+  // As in a headless run: voices move on (so sources play and pause) but nothing is mixed.
+  eng::AudioSystem audio{engine, eng::MakeNullAudioBackend(44100, false)};
   eng::Preferences prefs;
   std::unique_ptr<eng::PreferencesAutosave> autosave;
   game::ChapterScene scene;
