@@ -26,6 +26,21 @@
 
 namespace eng::phys {
 
+// v.assign(...), growing the storage the way push_back does. assign alone
+// reallocates to exactly the new size whenever it passes the capacity, so
+// a scene that gains a body now and then would touch the heap at each.
+template <class T>
+void AssignGrowing(std::vector<T>& v, size_t n, const T& value) {
+  if (n > v.capacity()) v.reserve(std::max(n, 2 * v.capacity()));
+  v.assign(n, value);
+}
+template <class T, class It>
+void AssignGrowing(std::vector<T>& v, It first, It last) {
+  const size_t n = static_cast<size_t>(last - first);
+  if (n > v.capacity()) v.reserve(std::max(n, 2 * v.capacity()));
+  v.assign(first, last);
+}
+
 struct CellRange {
   int32_t x0 = 0, z0 = 0, x1 = -1, z1 = -1;
   int64_t Count() const {
@@ -47,6 +62,12 @@ class Grid {
     invCell_ = 1.0f / cellSize_;
   }
   float cellSize() const { return cellSize_; }
+  // Room for `entries` entries and the largest table Reset makes for them.
+  void Reserve(size_t entries) {
+    entries_.reserve(entries);
+    start_.reserve(4 * entries + 4097);
+    cursor_.reserve(4 * entries + 4096);
+  }
 
   int32_t CellOf(float v) const {
     // Clamped so that far-away or wild coordinates never overflow the cast;
@@ -77,13 +98,13 @@ class Grid {
       while (size < entries * 2) size <<= 1;
       mask_ = static_cast<uint32_t>(size - 1);
     }
-    start_.assign(size + 1, 0);
+    AssignGrowing(start_, size + 1, 0u);
     entries_.resize(entries);
   }
   void Count(int32_t x, int32_t z) { ++start_[Slot(x, z) + 1]; }
   void Prepare() {
     for (size_t i = 1; i < start_.size(); ++i) start_[i] += start_[i - 1];
-    cursor_.assign(start_.begin(), start_.end() - 1);
+    AssignGrowing(cursor_, start_.begin(), start_.end() - 1);
   }
   void Fill(const GridEntry& e) { entries_[cursor_[Slot(e.x, e.z)]++] = e; }
 

@@ -24,8 +24,10 @@
 // hook after every FixedUpdate):
 //   1. colliders and bodies read their transforms (game code may have moved
 //      anything, statics included: ground tiles are repositioned)
-//   2. pending MovePosition/MoveRotation are applied, dynamic bodies take
-//      their forces, gravity and drag and move by their velocity
+//   2. pending MovePosition/MoveRotation are applied (a dynamic body's move
+//      yields to the bodies it touched in the last step, see MovePosition),
+//      dynamic bodies take their forces, gravity and drag and move by their
+//      velocity
 //   3. the XZ grid is rebuilt; overlapping pairs are found once each
 //   4. solid pairs are pushed apart (a few position passes), approaching
 //      velocity along the normal is removed
@@ -54,6 +56,13 @@
 // Callbacks may activate, deactivate, destroy or create objects and
 // colliders: contacts are collected first and delivered afterwards, and
 // every delivery re-checks that both colliders are still the ones that met.
+//
+// Limits: sphere, box and capsule pairs are exact except capsule against
+// box (the segment point nearest the box, found by a few alternating
+// closest-point steps) and box against box (the separating axis of least
+// overlap gives the push). Bodies do not turn from contacts; they turn by
+// angularVelocity and MoveRotation only. A collider re-parented under
+// another body keeps its first body until it or a body is enabled again.
 #pragma once
 
 #include <cstdint>
@@ -248,8 +257,14 @@ class Rigidbody : public Component {
   // Queued and applied at the next step, scaled by the mode (see ForceMode).
   // Kinematic bodies ignore forces.
   void AddForce(Vec3 force, ForceMode mode = ForceMode::Force);
-  // Moves the body to `position` (world) at the next step, for kinematic
-  // and dynamic bodies alike; contacts then push dynamic bodies out.
+  // Moves the body to `position` (world) at the next step. A kinematic body
+  // arrives exactly. A dynamic one arrives exactly unless it touched other
+  // bodies in the last step: then the move gives up its approach toward each
+  // of them (beyond any gap, and beyond how far that one moved away), fully
+  // toward static, kinematic and as-heavy bodies, in part toward lighter
+  // ones, which it shoves aside. So a chasing crowd packs against the hero
+  // instead of driving itself ever deeper into its middle; give a boss that
+  // should plough through enemies a mass several times theirs.
   void MovePosition(Vec3 position);
   void MoveRotation(Quat rotation);
   // The body's world pose (its transform's).
@@ -282,10 +297,15 @@ class Rigidbody : public Component {
 
 struct PhysicsSettings {
   Vec3 gravity{0, -9.81f, 0};
-  // Edge of a broadphase grid cell on the XZ plane, in units. About twice
-  // the radius of the common body is a good value.
+  // Edge of a broadphase grid cell on the XZ plane, in units. Colliders no
+  // wider than a cell are filed under one cell; wider ones (tiles) are
+  // listed apart. Best a little over the width of the common body (1.25 for
+  // enemies of radius 0.5), which cuts the box tests of a packed crowd by a
+  // third.
   float cellSize = 2;
-  // Position passes over the solid contacts per step.
+  // Position passes over the solid contacts per step (the first one also
+  // removes approaching velocity). Yielding moves keep crowds shallow, so
+  // two are enough; more make deep overlaps resolve faster.
   int solverIterations = 2;
   // Solid pairs closer than this count as touching for collision callbacks.
   float contactOffset = 0.01f;
@@ -293,8 +313,9 @@ struct PhysicsSettings {
   float maxDepenetrationVelocity = 10;
   bool queriesHitTriggers = true;
   // Whether solid pairs produce OnCollisionEnter/Stay/Exit. A crowd scene
-  // whose components listen only to triggers saves the pair bookkeeping
-  // of every body-to-body contact by turning this off.
+  // whose components listen only to triggers (the game's do) saves the
+  // bookkeeping and the stay callbacks of every body-to-body contact, about
+  // a third of a packed crowd's step, by turning this off.
   bool collisionEvents = true;
 };
 
@@ -305,7 +326,7 @@ struct PhysicsStats {
   int gridEntries = 0;
   int boxTests = 0;        // bounding-box tests of the broadphase
   int candidatePairs = 0;  // pairs whose boxes overlap and whose rules allow a contact
-  int solidContacts = 0;   // solid pairs touching at the start of the solve
+  int solidContacts = 0;   // solid pairs touching in the first solver pass
   int trackedPairs = 0;    // trigger (and collision) pairs overlapping after the step
   int callbacks = 0;       // enter/stay/exit pairs delivered
   uint64_t steps = 0;
@@ -352,9 +373,9 @@ class PhysicsWorld {
   bool CheckSphere(Vec3 center, float radius, int layerMask = kAllLayers,
                    QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) const;
   // Nearest collider hit by the ray within maxDistance (direction need not be
-  // unit length; a zero direction hits nothing). Every shape, any direction;
-  // a collider that contains the origin is not hit. Ties go to the lower
-  // serial.
+  // unit length; a zero direction hits nothing). Every shape in any
+  // direction, boxes turned any way; a collider that contains the origin is
+  // not hit. Ties go to the lower serial. Poses as for OverlapSphere.
   bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, int layerMask, RaycastHit& hit,
                QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) const;
 

@@ -157,6 +157,21 @@ PhysicsWorld::PhysicsWorld(Engine& engine, PhysicsSettings settings)
   m.sortB.reserve(kPairs);
   m.pairIndex.reserve(2 * kPairs);
   m.scratchColliders.reserve(64);
+  // The per-step scratch too: the grid, the body arrays (one more entry
+  // for the anchor), the solver's and the touch record's.
+  m.grid.Reserve(kProxies);
+  for (auto* v : {&m.pos0, &m.pos, &m.posPre, &m.vel, &m.lock, &m.slotMotion}) v->reserve(kProxies + 1);
+  for (auto* v : {&m.rot0, &m.rot}) v->reserve(kProxies + 1);
+  m.invMass.reserve(kProxies + 1);
+  m.bodyState.reserve(kProxies + 1);
+  m.solverBodies.reserve(kProxies + 1);
+  for (auto* v : {&m.slotOf, &m.generationOf, &m.yieldStart, &m.yieldCursor, &m.pairStart, &m.pairCursor})
+    v->reserve(kProxies + 1);
+  m.solverContacts.reserve(kPairs);
+  m.active.reserve(kPairs);
+  m.normal.reserve(kPairs);
+  m.gap.reserve(kPairs);
+  m.yields.reserve(kPairs);
 
   engine_.SetService<PhysicsWorld>(this);
   hookId_ = engine_.AddHook(HookStage::FixedStep, [this] { Step(engine_.time().fixedDeltaTime); });
@@ -765,7 +780,7 @@ void PhysicsWorld::Solve(float dt) {
   Impl& m = *impl_;
   const size_t nc = m.solid.size();
   const size_t nb = m.pos.size();
-  m.touching.assign(nc, 0);
+  phys::AssignGrowing(m.touching, nc, uint8_t{0});
   m.normal.resize(nc);
   m.gap.resize(nc);
   const float maxCorrection = std::max(0.0f, settings_.maxDepenetrationVelocity) * dt;
@@ -874,6 +889,9 @@ void PhysicsWorld::Solve(float dt) {
     }
   }
   for (size_t b = 0; b < nb; ++b) m.pos[b] = m.solverBodies[b].pos;
+  int touchingCount = 0;
+  for (size_t k = 0; k < nc; ++k) touchingCount += m.touching[k];
+  stats_.solidContacts = touchingCount;
 }
 
 void PhysicsWorld::WriteBack() {
@@ -927,7 +945,7 @@ void PhysicsWorld::RememberTouches() {
   const uint8_t* touching = m.touching.data();
   // Grouped by body slot with a counting sort: count, then place.
   const size_t slots = m.bodySlots.size();
-  m.yieldStart.assign(slots + 1, 0);
+  phys::AssignGrowing(m.yieldStart, slots + 1, 0u);
   uint32_t* start = m.yieldStart.data();
   const size_t nc = m.solid.size();
   for (size_t k = 0; k < nc; ++k) {
@@ -937,7 +955,7 @@ void PhysicsWorld::RememberTouches() {
     if (sb != Impl::kNoBody) ++start[sb + 1];
   }
   for (size_t s = 1; s <= slots; ++s) start[s] += start[s - 1];
-  m.yieldCursor.assign(m.yieldStart.begin(), m.yieldStart.end() - 1);
+  phys::AssignGrowing(m.yieldCursor, m.yieldStart.begin(), m.yieldStart.end() - 1);
   uint32_t* cursor = m.yieldCursor.data();
   m.yields.resize(m.yieldStart[slots]);
   Impl::Yield* yields = m.yields.data();
@@ -1049,13 +1067,13 @@ void PhysicsWorld::MergeTracked() {
   // Index of the records by proxy slot, so that a collider leaving the
   // world finds its own contacts without a scan.
   const size_t slots = m.proxySlots.size();
-  m.pairStart.assign(slots + 1, 0);
+  phys::AssignGrowing(m.pairStart, slots + 1, 0u);
   for (const Impl::PairRecord& r : m.pairs) {
     ++m.pairStart[r.slot[0] + 1];
     ++m.pairStart[r.slot[1] + 1];
   }
   for (size_t s = 1; s <= slots; ++s) m.pairStart[s] += m.pairStart[s - 1];
-  m.pairCursor.assign(m.pairStart.begin(), m.pairStart.end() - 1);
+  phys::AssignGrowing(m.pairCursor, m.pairStart.begin(), m.pairStart.end() - 1);
   m.pairIndex.resize(m.pairs.size() * 2);
   for (size_t k = 0; k < m.pairs.size(); ++k) {
     m.pairIndex[m.pairCursor[m.pairs[k].slot[0]]++] = static_cast<uint32_t>(k);
