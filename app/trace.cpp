@@ -26,6 +26,16 @@ void AppendJsonString(std::string& out, std::string_view s) {
   out.push_back('"');
 }
 
+// At most three decimals, trailing zeros dropped: a wave interval kept in a
+// float reads 15.4, not 15.400001.
+void AppendDecimal(std::string& out, double v) {
+  std::string text = eng::FixedText(v, 3);
+  while (!text.empty() && text.back() == '0') text.pop_back();
+  if (!text.empty() && text.back() == '.') text.pop_back();
+  if (text == "-0") text = "0";
+  out += text;
+}
+
 TraceWriter::TraceWriter(eng::Engine& engine, const std::string& path) : engine_(engine) {
   file_ = std::fopen(path.c_str(), "wb");
   line_.reserve(512);
@@ -55,7 +65,7 @@ void TraceWriter::Write(std::string_view ev, std::span<const game::GameEvents::F
     line_.push_back(':');
     switch (f.kind) {
       case Kind::Int: line_ += eng::Cat(f.i); break;
-      case Kind::Float: line_ += eng::Cat(static_cast<float>(f.f)); break;
+      case Kind::Float: AppendDecimal(line_, f.f); break;
       case Kind::Text: AppendJsonString(line_, f.s); break;
       case Kind::IntList: {
         line_.push_back('[');

@@ -32,6 +32,9 @@ class TraceWriter {
   std::string line_;
 };
 
+// A number with at most three decimals ("15.4", "7", "0.125").
+void AppendDecimal(std::string& out, double v);
+
 // JSON string literal with escapes.
 void AppendJsonString(std::string& out, std::string_view s);
 

@@ -9,6 +9,7 @@
 #include "game/enemies/ObjectPooler.h"
 #include "game/player/HealthBar.h"
 #include "game/player/Player.h"
+#include "game/services/GameEvents.h"
 #include "game/run/GameManager.h"
 
 namespace game {
@@ -113,6 +114,8 @@ void EnemyProperties::DestroyEnemy() {
       ObjectPooler::instance->SpawnFromPool("BloodExplosion", p + eng::Vec3(0, 0.5f, 0), eng::Identity());
     if (EnemySpawner* spawner = EnemySpawner::instance) {
       ++spawner->enemyDestroyed;
+      if (spawner->enemyDestroyed % 100 == 0 && GameEvents::Active())
+        GameEvents::Emit("kills", {GameEvents::Int("total", spawner->enemyDestroyed)});
       RandomExp({p.x, 0, p.z});
       auto& list = spawner->enemies;
       if (auto it = std::find(list.begin(), list.end(), &gameObject()); it != list.end()) list.erase(it);

@@ -129,17 +129,19 @@ void EnemySpawner::SpawnWithWave() {
         SpawnEnemy(wavesCanSpawn[static_cast<size_t>(pick)]);
       }
     }
-    if (GameEvents::Active())
-      GameEvents::Emit("wave", {GameEvents::Int("wave", waveCount), GameEvents::Int("attempts", attempts),
-                                GameEvents::Int("spawned", static_cast<int64_t>(enemies.size() - before)),
-                                GameEvents::Int("alive", static_cast<int64_t>(enemies.size())),
-                                GameEvents::IntList("kinds", wavesCanSpawn)});
+    spawnedThisCycle = static_cast<int32_t>(enemies.size() - before);
+    attemptsThisCycle = attempts;
   }
   // Also when nothing could spawn: the interval shrinks with every wave.
   // Snapped onto the floor: 45 steps of 0.2 in floats land a hair above 7.
   float next = cooldownToNewWave - kCooldownStep;
   cooldownToNewWave = next < kMinCooldown + 1e-3f ? kMinCooldown : next;
   timer = cooldownToNewWave;
+  if (!wavesCanSpawn.empty() && GameEvents::Active())
+    GameEvents::Emit("wave", {GameEvents::Int("n", waveCount), GameEvents::Int("attempts", attemptsThisCycle),
+                              GameEvents::Int("spawned", spawnedThisCycle),
+                              GameEvents::Float("interval", cooldownToNewWave),
+                              GameEvents::IntList("allowed", wavesCanSpawn)});
 }
 
 void EnemySpawner::SpawnEnemy(int32_t waveIndex) {

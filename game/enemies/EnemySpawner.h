@@ -63,6 +63,9 @@ class EnemySpawner : public eng::Component {
 
   // Kills of the run in progress (0 when no spawner exists).
   static int32_t RunKills() { return instance ? instance->enemyDestroyed : 0; }
+  // What the last spawn cycle tried and got (the event trace reports them).
+  int32_t attemptsThisCycle = 0;
+  int32_t spawnedThisCycle = 0;
 
   // Burst size of a wave that opens a new kind.
   static constexpr int32_t kNewWaveBurst = 50;

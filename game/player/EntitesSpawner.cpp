@@ -2,6 +2,7 @@
 
 #include "game/enemies/ObjectPooler.h"
 #include "game/player/Entity.h"
+#include "game/player/Player.h"
 #include "game/services/GameEvents.h"
 
 namespace game {
@@ -23,7 +24,8 @@ void EntitesSpawner::_spawnEntity(std::string_view tag) {
   eng::Vec3 at = transform().position() + direction * r + kLift;
   eng::GameObject* pickup = ObjectPooler::instance->SpawnFromPool(tag, at, eng::Identity());
   if (pickup && GameEvents::Active())
-    GameEvents::Emit("pickup", {GameEvents::Text("tag", tag), GameEvents::Float("x", at.x), GameEvents::Float("z", at.z)});
+    GameEvents::Emit("pickup", {GameEvents::Text("tag", tag),
+                                GameEvents::Int("level", Player::instance ? Player::instance->level : 0)});
 }
 
 }  // namespace game

@@ -13,6 +13,7 @@
 #include "game/player/Vibration.h"
 #include "game/run/DataManager.h"
 #include "game/run/GameManager.h"
+#include "game/services/GameEvents.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UpgradePanel.h"
 
@@ -107,6 +108,8 @@ void Player::_addExp(int32_t Exp) {
     level += 1;
     setExpByLevel(level);
     if (expBar) expBar->_setMaxExp(static_cast<float>(maxExpInLevel));
+    if (GameEvents::Active())
+      GameEvents::Emit("level", {GameEvents::Int("level", level), GameEvents::Int("threshold", maxExpInLevel)});
     GameManager* gm = GameManager::instance;
     if (gm) {
       gm->_setGameState(GameState::LevelUp);

@@ -61,7 +61,7 @@ void ChapterManager::WaveControl(int level) {
     if (spawner) spawner->ResetScaleRate();
     // After the activation: the boss's own activation sees its old place.
     if (Boss && Player::instance) Boss->transform().SetPosition(Player::instance->transform().position() + kBossOffset);
-    if (GameEvents::Active()) GameEvents::Emit("boss", {GameEvents::Int("level", level)});
+    if (Boss && GameEvents::Active()) GameEvents::Emit("boss", {GameEvents::Text("name", Boss->name())});
   }
 
   if (!spawner) return;

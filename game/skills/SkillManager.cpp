@@ -7,6 +7,7 @@
 #include "game/player/Player.h"
 #include "game/run/ChapterManager.h"
 #include "game/run/GameManager.h"
+#include "game/services/GameEvents.h"
 #include "game/skills/AroundPlayerBulletSpawn.h"
 #include "game/skills/ProjectileSkill.h"
 #include "game/ui/ShowSkill.h"
@@ -236,14 +237,21 @@ void SkillManager::RandomCoin() {
 
 // --- applying a choice ---------------------------------------------------------------
 
-void SkillManager::LevelUpRedSkill(int32_t skillTag) {
+void SkillManager::LevelUpRedSkill(int32_t skillTag, std::string_view from) {
   // A skill that was never gained still counts its level; it fires only once gained.
   if (ProjectileSkill* s = RedSkill(skillTag)) s->_levelUp();
   if (skillTag >= 0 && skillTag < static_cast<int32_t>(skillLevels.size()))
     skillLevels[static_cast<size_t>(skillTag)] += 1;
+  ReportLevel(skillTag, from);
 }
 
-void SkillManager::LevelUpBlueSkill(int32_t skillTag) {
+void SkillManager::ReportLevel(int32_t skillTag, std::string_view from) const {
+  if (!GameEvents::Active()) return;
+  GameEvents::Emit("skill", {GameEvents::Int("tag", skillTag), GameEvents::Int("level", LevelOf(skillTag)),
+                             GameEvents::Text("from", from)});
+}
+
+void SkillManager::LevelUpBlueSkill(int32_t skillTag, std::string_view from) {
   Player* p = player ? player : Player::instance;
   switch (skillTag) {
     case 21:
@@ -289,6 +297,7 @@ void SkillManager::LevelUpBlueSkill(int32_t skillTag) {
   }
   if (skillTag >= 0 && skillTag < static_cast<int32_t>(skillLevels.size()))
     skillLevels[static_cast<size_t>(skillTag)] += 1;
+  ReportLevel(skillTag, from);
 }
 
 // --- a new run -----------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <string_view>
 #include <cstdint>
 #include <vector>
 
@@ -67,8 +68,10 @@ class SkillManager : public eng::Component {
   void RandomCoin();
   // True once the roster is complete (only coins are offered from then on).
   bool checkFullLevel() const;
-  void LevelUpRedSkill(int32_t skillTag);
-  void LevelUpBlueSkill(int32_t skillTag);
+  // `from` says where the level came from ("choice", "chest" or "bonus"),
+  // for the event trace.
+  void LevelUpRedSkill(int32_t skillTag, std::string_view from = "choice");
+  void LevelUpBlueSkill(int32_t skillTag, std::string_view from = "choice");
   // Mean score of the owned skills.
   float getAvgSkillPoint() const;
   void PassiveRandom();
@@ -83,6 +86,9 @@ class SkillManager : public eng::Component {
   // The red skill on the hero's child object `skillTag`, or null.
   ProjectileSkill* RedSkill(int32_t skillTag) const;
   int32_t LevelOf(int32_t skillTag) const;
+
+  // Tells the event trace that a skill gained a level.
+  void ReportLevel(int32_t skillTag, std::string_view from) const;
 
  private:
   void CollectCandidates();

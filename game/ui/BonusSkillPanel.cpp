@@ -35,10 +35,10 @@ void BonusSkillPanel::GrantLevel() {
   SkillManager* roster = SkillManager::instance;
   if (!roster) return;
   if (skillTag > SkillTag::kLastRed) {
-    roster->LevelUpBlueSkill(skillTag);
+    roster->LevelUpBlueSkill(skillTag, "bonus");
     roster->activeSkillRate += 5;
   } else {
-    roster->LevelUpRedSkill(skillTag);
+    roster->LevelUpRedSkill(skillTag, "bonus");
     if (roster->activeSkillRate > 5) roster->activeSkillRate -= 5;
   }
   if (SkillListRender::instance) SkillListRender::instance->RenderExistSkill(skillTag);

@@ -135,9 +135,9 @@ const std::string& RandomChest::SkillPicture(int32_t skillTag) {
 void RandomChest::Grant(int32_t skillTag) {
   if (SkillManager* roster = SkillManager::instance) {
     if (skillTag > 20)
-      roster->LevelUpBlueSkill(skillTag);
+      roster->LevelUpBlueSkill(skillTag, "chest");
     else
-      roster->LevelUpRedSkill(skillTag);
+      roster->LevelUpRedSkill(skillTag, "chest");
   }
   if (SkillListRender::instance) SkillListRender::instance->RenderExistSkill(skillTag);
 }

@@ -21,6 +21,7 @@ SkillManager* ShowSkill::Roster() const {
 }
 
 void ShowSkill::Awake() {
+  if (SkillDescription) SkillDescription->text.reserve(128);  // rewritten at every level-up, in play
   if (!animator) return;
   animator->OnEvent("ActiveTopBot", [this] { ActiveTopBot(); });
   animator->OnEvent("ActiveButton", [this] { ActiveButton(); });
@@ -101,6 +102,7 @@ void ShowSkill::LevelUp() {
         }
         roster->existRedSkills.push_back(t);
         roster->skillLevels[static_cast<size_t>(t)] += 1;
+        roster->ReportLevel(t, "choice");
         if (roster->activeSkillRate > 5) roster->activeSkillRate -= 5;
       } else {
         roster->LevelUpBlueSkill(t);
