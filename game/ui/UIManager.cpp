@@ -17,18 +17,6 @@ namespace {
 void SetActive(eng::GameObject* g, bool active) {
   if (g) g->SetActive(active);
 }
-// The music manager applies the stored switches to its sources. Until it
-// has SetMusic/SetSound (the music and sound work), the switch is stored
-// and read by the next scene's manager; the calls bind as soon as they exist.
-template <class M>
-void ApplySoundSwitches(M* music) {
-  if constexpr (requires { music->SetMusic(); music->SetSound(); }) {
-    if (music) {
-      music->SetMusic();
-      music->SetSound();
-    }
-  }
-}
 eng::GameObject* Child(eng::GameObject* g, int index) {
   if (!g || g->transform().childCount() <= index) return nullptr;
   return &g->transform().GetChild(index).gameObject();
@@ -131,7 +119,10 @@ void UIManager::SoundClick() {
   // Music and sound effects always switch together.
   eng::PlayerPrefs::SetInt("MusicOn", v);
   eng::PlayerPrefs::SetInt("SoundOn", v);
-  ApplySoundSwitches(MusicManager::Instance);
+  if (MusicManager* music = MusicManager::Instance) {
+    music->SetMusic();
+    music->SetSound();
+  }
 }
 
 void UIManager::VibrateClick() {

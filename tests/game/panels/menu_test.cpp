@@ -10,6 +10,8 @@
 #include "engine/physics/physics.h"
 #include "engine/platform/player_prefs.h"
 #include "game/content/ChapterScene.h"
+#include "engine/audio/audio.h"
+#include "game/player/MusicManager.h"
 #include "game/player/Vibration.h"
 #include "game/ui/AdOfferPanel.h"
 #include "game/ui/UIManager.h"
@@ -110,6 +112,20 @@ TEST(MenuRestart, TheSoundSwitchTurnedOffStoresZeroUnderBothKeysAndStaysOffAfter
     EXPECT_EQ(program.prefs.GetInt("SoundOn", 0), 1);
   }
   std::filesystem::remove_all(dir);
+}
+
+TEST_F(MenuTest, TheSoundSwitchMutesTheMusicAndTheEffectsTogetherAtOnce) {
+  ASSERT_NE(MusicManager::Instance, nullptr) << "the chapter scene makes the music manager";
+  MusicManager& music = *MusicManager::Instance;
+  ASSERT_FALSE(music.Musics.empty());
+  ASSERT_FALSE(music.Sounds.empty());
+  OpenSettings();
+  Tap("SettingList/SoundBtn");
+  for (eng::AudioSource* s : music.Musics) EXPECT_TRUE(s->mute);
+  for (eng::AudioSource* s : music.Sounds) EXPECT_TRUE(s->mute);
+  Tap("SettingList/SoundBtn");
+  for (eng::AudioSource* s : music.Musics) EXPECT_FALSE(s->mute);
+  for (eng::AudioSource* s : music.Sounds) EXPECT_FALSE(s->mute);
 }
 
 TEST_F(MenuTest, TheMenuAdGrantsTwentyCoinsBeforeTheCoinRateAndOneTicket) {
