@@ -300,8 +300,8 @@ struct PhysicsSettings {
   // Edge of a broadphase grid cell on the XZ plane, in units. Colliders no
   // wider than a cell are filed under one cell; wider ones (tiles) are
   // listed apart. Best a little over the width of the common body (1.25 for
-  // enemies of radius 0.5), which cuts the box tests of a packed crowd by a
-  // third.
+  // enemies of radius 0.5), which cuts the box tests of a packed crowd by
+  // about a quarter.
   float cellSize = 2;
   // Position passes over the solid contacts per step (the first one also
   // removes approaching velocity). Yielding moves keep crowds shallow, so
@@ -314,8 +314,8 @@ struct PhysicsSettings {
   bool queriesHitTriggers = true;
   // Whether solid pairs produce OnCollisionEnter/Stay/Exit. A crowd scene
   // whose components listen only to triggers (the game's do) saves the
-  // bookkeeping and the stay callbacks of every body-to-body contact, about
-  // a third of a packed crowd's step, by turning this off.
+  // bookkeeping and the stay callbacks of every body-to-body contact (up to
+  // 40% of a packed crowd's step) by turning this off.
   bool collisionEvents = true;
 };
 
