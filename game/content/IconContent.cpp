@@ -19,6 +19,7 @@
 #include "engine/core/math.h"
 #include "engine/core/strings.h"
 #include "engine/render/sprite_atlas.h"
+#include "game/content/SkillContent.h"
 
 namespace game {
 
@@ -974,6 +975,10 @@ void RegisterGameSprites() {
   eng::SpriteAtlas& atlas = eng::SpriteAtlas::Shared();
   // The last id goes in last: with it present, every icon is.
   if (atlas.Contains(kEntries[std::size(kEntries) - 1].id)) return;
+  // The skill pictures' own painter also draws the strip's lock and the
+  // choice frames, and skips all of it once "Skill0" exists: let it run
+  // first, whatever the order of the calls, then draw over its skill icons.
+  RegisterSkillPictures();
   for (const Entry& e : kEntries) atlas.Register(e.id, kN, kN, Draw(e));
 }
 

@@ -10,6 +10,7 @@
 #include "engine/render/sprite_atlas.h"
 #include "game/content/DataFile.h"
 #include "game/content/IconContent.h"
+#include "tests/support/scene_fixture.h"
 
 namespace game {
 namespace {
@@ -82,6 +83,18 @@ TEST(IconContent, NoTwoIconsLookAlike) {
       for (size_t i = 0; i < kPixels * 4; ++i) diff += std::abs(int(pictures[a][i]) - int(pictures[b][i]));
       EXPECT_GT(diff / (kPixels * 4), 6.0) << ids[a] << " and " << ids[b];
     }
+}
+
+TEST(IconContent, AChapterSceneShowsTheseSkillIconsAndKeepsTheOtherPicturesOfThePanels) {
+  testing_support::SceneFixture f;
+  eng::SpriteAtlas& atlas = eng::SpriteAtlas::Shared();
+  for (int i = 0; i <= 30; ++i) {
+    const eng::SpriteRegion* r = atlas.Find("Skill" + std::to_string(i));
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->width, kGameIconSize) << "Skill" << i << " is the drawn icon";
+  }
+  // The strip's and the bonus offer's own pictures are still there.
+  for (const char* id : {"Lock", "FrameYellow", "FrameBlue", "HudCoin"}) EXPECT_TRUE(atlas.Contains(id)) << id;
 }
 
 TEST(IconContent, AnUnknownIdDrawsNothing) {
