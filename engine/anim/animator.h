@@ -269,6 +269,14 @@ class AnimationEventReceiver {
 
 class Animator : public Component {
  public:
+  // Room for a common controller (8 parameters, 8 states) is made with the
+  // component: a pooled copy binds on its first step, in play, and that
+  // must not touch the heap. Bigger controllers grow it once, at that bind.
+  Animator() {
+    params_.reserve(8);
+    behaviourStart_.reserve(9);
+  }
+
   std::shared_ptr<const AnimatorController> controller;
   float speed = 1;  // playback speed of the whole machine
   bool keepAnimatorStateOnDisable = false;

@@ -38,6 +38,7 @@ Engine::Engine(Config config) : config_(config), rng_(config.seed) {
   components_.reserve(8192);
   pendingStart_.reserve(1024);
   pendingDestroy_.reserve(256);
+  graveyard_.reserve(256);
   previous_ = gEngine;
   gEngine = this;
 }
@@ -150,10 +151,25 @@ void Engine::Reap() {
   std::erase_if(components_, [](Component* c) { return !c || c->destroyed_; });
   std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_; });
   std::erase_if(pendingDestroy_, [](GameObject* g) { return g->removed_; });
-  std::vector<std::unique_ptr<GameObject>> graveyard;
-  auto keep = std::stable_partition(objects_.begin(), objects_.end(), [](const auto& o) { return !o->removed_; });
-  graveyard.insert(graveyard.end(), std::make_move_iterator(keep), std::make_move_iterator(objects_.end()));
-  objects_.erase(keep, objects_.end());
+  // Compacted by hand, keeping the order: std::stable_partition takes a
+  // buffer from the heap, and play destroys objects now and then (a used
+  // ground edge trigger). The dead are freed once no list holds them.
+  size_t kept = 0;
+  for (size_t i = 0; i < objects_.size(); ++i) {
+    if (objects_[i]->removed_) {
+      graveyard_.push_back(std::move(objects_[i]));
+    } else {
+      if (kept != i) objects_[kept] = std::move(objects_[i]);
+      ++kept;
+    }
+  }
+  objects_.resize(kept);
+  // Freed from a list of their own, so that a destructor that reaches the
+  // engine finds the graveyard empty; its storage comes back for next time.
+  std::vector<std::unique_ptr<GameObject>> dying;
+  dying.swap(graveyard_);
+  dying.clear();
+  if (graveyard_.capacity() < dying.capacity()) graveyard_.swap(dying);
 }
 
 template <class Pred>

@@ -167,6 +167,7 @@ class Engine {
   double accumulator_ = 0;
 
   std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<std::unique_ptr<GameObject>> graveyard_;  // Reap's scratch, kept between frames
   std::vector<Component*> components_;  // creation order; nulls compacted per frame
   bool hasRemoved_ = false;
   std::vector<Component*> pendingStart_;

@@ -100,7 +100,12 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     sib.erase(std::find(sib.begin(), sib.end(), this));
   }
   parent_ = parent;
-  if (parent_) parent_->children_.push_back(this);
+  if (parent_) {
+    // Room for a small family at the first child: pooled copies re-parented
+    // in play (a weapon's orbs) then join without growing the list.
+    if (parent_->children_.capacity() == 0) parent_->children_.reserve(16);
+    parent_->children_.push_back(this);
+  }
   dirty_ = false;  // force MarkDirty to walk the subtree
   MarkDirty();
   if (worldPositionStays) {

@@ -1,5 +1,6 @@
 #include "engine/core/routine.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <new>
@@ -21,6 +22,7 @@ namespace {
 constexpr std::size_t kClassSizes[] = {128, 256, 512, 1024, 2048, 4096};
 constexpr int kClassCount = sizeof(kClassSizes) / sizeof(kClassSizes[0]);
 constexpr std::size_t kBlocksPerSlab = 32;
+constexpr std::size_t kFirstSlabBytes = 64 * 1024;
 
 struct FreeBlock {
   FreeBlock* next;
@@ -28,8 +30,10 @@ struct FreeBlock {
 
 struct FramePool {
   FreeBlock* free[kClassCount] = {};
+  std::size_t made[kClassCount] = {};  // blocks carved so far, per class
   std::vector<void*> slabs;
 
+  FramePool() { slabs.reserve(64); }
   ~FramePool() {
     for (void* s : slabs) ::operator delete(s);
   }
@@ -41,10 +45,17 @@ struct FramePool {
   }
 
   void Grow(int cls) {
+    // The first slab of a class holds 64 KB of blocks (512 small frames:
+    // every gem of the field flying to a magnet at once); each later one as
+    // many blocks as all earlier slabs of its class, so a run that keeps
+    // ever more routines alive grows the pool a handful of times in all.
+    const std::size_t first = std::max(kBlocksPerSlab, kFirstSlabBytes / kClassSizes[cls]);
+    const std::size_t blocks = std::max(first, made[cls]);
+    made[cls] += blocks;
     std::size_t blockSize = kClassSizes[cls];
-    char* slab = static_cast<char*>(::operator new(blockSize * kBlocksPerSlab));
+    char* slab = static_cast<char*>(::operator new(blockSize * blocks));
     slabs.push_back(slab);
-    for (std::size_t i = 0; i < kBlocksPerSlab; ++i) {
+    for (std::size_t i = 0; i < blocks; ++i) {
       auto* b = reinterpret_cast<FreeBlock*>(slab + i * blockSize);
       b->next = free[cls];
       free[cls] = b;

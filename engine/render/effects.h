@@ -22,6 +22,10 @@ namespace eng {
 // Spherical burst of billboard particles, simulated in game time.
 class BurstEffect : public Component {
  public:
+  // Room for a burst of the default count is made with the component, so
+  // the first burst of a pooled copy (in play) does not touch the heap;
+  // a larger count grows the buffer once, on its first burst.
+  BurstEffect() { particles_.reserve(static_cast<size_t>(count)); }
   ~BurstEffect() override;
 
   int count = 24;

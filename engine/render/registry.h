@@ -36,7 +36,13 @@ class RenderRegistry {
 
  private:
   static std::vector<T*>& Items() {
-    static std::vector<T*> items;
+    // Room for a busy scene from the start: pooled effects and texts
+    // enabled in play for the first time must not grow the list.
+    static std::vector<T*> items = [] {
+      std::vector<T*> v;
+      v.reserve(1024);
+      return v;
+    }();
     return items;
   }
 };

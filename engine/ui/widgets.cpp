@@ -102,10 +102,19 @@ void RectTransform::Place(Vec2 anchor, Vec2 pos, Vec2 size) {
 
 void Button::Click() {
   if (!interactable || !gameObject().activeInHierarchy()) return;
-  // A listener may close the panel that holds this button (or add
-  // listeners): walk a copy.
-  auto listeners = onClick_;
-  for (auto& fn : listeners) fn();
+  // A listener may close the panel that holds this button (or add or
+  // remove listeners): walk a copy. A tap from inside one of this button's
+  // own listeners gets a copy of its own.
+  if (clicking_) {
+    std::vector<Listener> listeners = onClick_;
+    for (const Listener& fn : listeners) (*fn)();
+    return;
+  }
+  clicking_ = true;
+  firing_.assign(onClick_.begin(), onClick_.end());
+  for (const Listener& fn : firing_) (*fn)();
+  firing_.clear();
+  clicking_ = false;
 }
 
 void Button::OnPointerUp(Vec2, bool inside) {
@@ -150,7 +159,10 @@ const std::vector<Canvas*>& UiSystem::Canvases() const {
   out.clear();
   for (Canvas* c : Canvas::Active())
     if (&c->gameObject().engine() == &engine_ && c->renderMode == RenderMode::ScreenSpaceOverlay) out.push_back(c);
-  std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  // Stable, in place: canvases are few, and std::stable_sort takes a
+  // buffer from the heap on every call (this runs for every touch).
+  for (size_t i = 1; i < out.size(); ++i)
+    for (size_t j = i; j > 0 && out[j]->sortingOrder < out[j - 1]->sortingOrder; --j) std::swap(out[j], out[j - 1]);
   return out;
 }
 

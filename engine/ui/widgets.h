@@ -9,6 +9,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -132,14 +133,23 @@ class Button : public PointerTarget {
   bool interactable = true;
   // Tap callbacks, called in the order added, when a press is released
   // over the button.
-  void AddListener(std::function<void()> fn) { onClick_.push_back(std::move(fn)); }
+  void AddListener(std::function<void()> fn) {
+    onClick_.push_back(std::make_shared<const std::function<void()>>(std::move(fn)));
+    if (!clicking_) firing_.reserve(onClick_.size());  // not under a walk of it
+  }
   void RemoveAllListeners() { onClick_.clear(); }
   // What a tap does; also what the bot and tests call.
   void Click();
   void OnPointerUp(Vec2 canvasPos, bool inside) override;
 
  private:
-  std::vector<std::function<void()>> onClick_;
+  // A tap walks a copy of the list, as a listener may close the panel, add
+  // listeners or remove them all. The copy shares the callables and keeps
+  // its storage between taps, so a tap touches no heap.
+  using Listener = std::shared_ptr<const std::function<void()>>;
+  std::vector<Listener> onClick_;
+  std::vector<Listener> firing_;
+  bool clicking_ = false;
 };
 
 class Slider : public Component {

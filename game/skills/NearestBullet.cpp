@@ -11,6 +11,7 @@ void NearestBullet::FindTarget() {
   nearestEnemy = nullptr;
   hasTarget = false;
   const eng::Vec3 hero = skills::HeroPosition();
+  if (found_.capacity() < 512) found_.reserve(512);  // the first volley, not a later crowd, makes its room
   eng::Physics::OverlapSphere(hero, range, enemyLayer, found_);
   float best = std::numeric_limits<float>::infinity();
   for (eng::Collider* c : found_) {
