@@ -67,7 +67,7 @@ double Run(benchmark::State& state, World& world, int n) {
 void BM_CrowdOurWorld(benchmark::State& state) {
   eng::Log::SetMinLevel(eng::LogLevel::Error);
   const int n = static_cast<int>(state.range(0));
-  auto world = MakeOurWorld(n, OurDrive::Velocity);
+  auto world = MakeOurWorld(n, OurDrive::Velocity, false);
   OurStepSeconds()[{OurDrive::Velocity, n}].push_back(Run(state, *world, n));
 }
 
@@ -75,8 +75,17 @@ void BM_CrowdOurWorld(benchmark::State& state) {
 void BM_CrowdOurWorldMovePosition(benchmark::State& state) {
   eng::Log::SetMinLevel(eng::LogLevel::Error);
   const int n = static_cast<int>(state.range(0));
-  auto world = MakeOurWorld(n, OurDrive::MovePosition);
+  auto world = MakeOurWorld(n, OurDrive::MovePosition, false);
   OurStepSeconds()[{OurDrive::MovePosition, n}].push_back(Run(state, *world, n));
+}
+
+// The game's drive with the world's default settings, collision events on:
+// what that bookkeeping costs a crowd that does not listen to it.
+void BM_CrowdOurWorldMovePositionCollisionEvents(benchmark::State& state) {
+  eng::Log::SetMinLevel(eng::LogLevel::Error);
+  const int n = static_cast<int>(state.range(0));
+  auto world = MakeOurWorld(n, OurDrive::MovePosition, true);
+  Run(state, *world, n);
 }
 
 void Box2DRow(benchmark::State& state, int velocityIterations, int positionIterations) {
@@ -106,6 +115,7 @@ void BM_CrowdBox2DLight(benchmark::State& state) { Box2DRow(state, 4, 2); }
 #define CROWD_SIZES Arg(150)->Arg(1000)->Arg(5000)->Iterations(kMeasuredSteps)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_CrowdOurWorld)->CROWD_SIZES;
 BENCHMARK(BM_CrowdOurWorldMovePosition)->CROWD_SIZES;
+BENCHMARK(BM_CrowdOurWorldMovePositionCollisionEvents)->CROWD_SIZES;
 BENCHMARK(BM_CrowdBox2D)->CROWD_SIZES;
 BENCHMARK(BM_CrowdBox2DLight)->CROWD_SIZES;
 

@@ -23,9 +23,17 @@ class TriggerTally : public eng::Component {
   void OnTriggerExit(eng::Collider&) override { ++tally->exits; }
 };
 
+// The world's defaults (what the program runs with), but for the switch.
+eng::PhysicsSettings Settings(bool collisionEvents) {
+  eng::PhysicsSettings s;
+  s.collisionEvents = collisionEvents;
+  return s;
+}
+
 class OurWorld final : public World {
  public:
-  OurWorld(int n, OurDrive drive) : drive_(drive), n_(n), world_(engine_) {
+  OurWorld(int n, OurDrive drive, bool collisionEvents)
+      : drive_(drive), n_(n), world_(engine_, Settings(collisionEvents)) {
     // Between themselves the circles only push; the trigger meets them.
     world_.SetLayerCollision(kTriggerLayer, kTriggerLayer, false);
     bodies_.reserve(static_cast<size_t>(n));
@@ -97,6 +105,8 @@ class OurWorld final : public World {
 
 }  // namespace
 
-std::unique_ptr<World> MakeOurWorld(int n, OurDrive drive) { return std::make_unique<OurWorld>(n, drive); }
+std::unique_ptr<World> MakeOurWorld(int n, OurDrive drive, bool collisionEvents) {
+  return std::make_unique<OurWorld>(n, drive, collisionEvents);
+}
 
 }  // namespace crowd

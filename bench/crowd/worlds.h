@@ -12,7 +12,11 @@ namespace crowd {
 // enemies do).
 enum class OurDrive { Velocity, MovePosition };
 
-std::unique_ptr<World> MakeOurWorld(int n, OurDrive drive);
+// `collisionEvents`: whether the world tracks solid pairs for
+// OnCollisionEnter/Stay/Exit. The workload listens to the trigger only (as
+// the game does: none of its components has a collision callback), so the
+// comparison turns them off; the program still runs with the default (on).
+std::unique_ptr<World> MakeOurWorld(int n, OurDrive drive, bool collisionEvents);
 
 // False when the program was built without Box2D (it was not found).
 bool HaveBox2D();
