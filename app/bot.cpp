@@ -7,6 +7,7 @@
 #include "game/enemies/ObjectPooler.h"
 #include "game/player/Player.h"
 #include "game/run/GameManager.h"
+#include "game/services/SimulatedAdNetwork.h"
 #include "game/skills/SkillManager.h"
 #include "game/ui/BonusSkillPanel.h"
 #include "game/ui/ShowSkill.h"
@@ -89,10 +90,12 @@ void Bot::BeforeFrame() {
   using game::GameState;
   const bool frozen = eng::Time::timeScale() == 0.0f;
 
-  // A full-screen ad: wait for its countdown, then close it.
+  // A full-screen ad: watch it to the end, then close it.
   if (eng::GameObject* ad = engine_.Find("AdOverlay")) {
     ReleaseStick();
-    if (cooldown_ == 0) TapButtonIn(ad, {"AdClose"}, "close the ad");
+    game::SimulatedAdNetwork* network = game::SimulatedAdNetwork::Get();
+    bool over = !network || network->SecondsLeft() <= 0;
+    if (cooldown_ == 0 && over) TapButtonIn(ad, {"AdClose"}, "close the ad");
     return;
   }
   if (cooldown_ > 0 && !steering_) return;
@@ -201,7 +204,22 @@ void Bot::Steer() {
   input_.PointerMove(stickCenter_ + direction_ * stickRadius_ * 0.9f);
 }
 
+void Bot::AdjustComfort() {
+  // Keep as far from the crowd as the weapons allow: close in while they
+  // kill little (short-reach weapons), back off while they kill well.
+  int64_t kills = game::EnemySpawner::RunKills();
+  if (frame_ - comfortCheckFrame_ < 600) return;
+  int64_t gained = kills - comfortKills_;
+  comfortKills_ = kills;
+  comfortCheckFrame_ = frame_;
+  if (gained < 15)
+    comfort_ = std::max(1.6f, comfort_ - 0.7f);
+  else if (gained > 60)
+    comfort_ = std::min(5.0f, comfort_ + 0.5f);
+}
+
 eng::Vec2 Bot::ChooseDirection() {
+  AdjustComfort();
   // A potential field: enemies push, gems and pickups pull, and a slow
   // wander keeps the hero from ever standing still.
   game::Player* player = game::Player::instance;
@@ -224,7 +242,7 @@ eng::Vec2 Bot::ChooseDirection() {
       visit(tag, [&](eng::Vec3 p) {
         eng::Vec2 d{p.x - hero.x, p.z - hero.z};
         float dist2 = std::max(0.25f, d.x * d.x + d.y * d.y);
-        if (dist2 < 4.5f * 4.5f) push -= d / (dist2 * std::sqrt(dist2));
+        if (dist2 < comfort_ * comfort_) push -= d / (dist2 * std::sqrt(dist2));
         if (dist2 < 30.0f * 30.0f) {
           crowd += d;
           ++crowdCount;
@@ -233,7 +251,7 @@ eng::Vec2 Bot::ChooseDirection() {
   if (crowdCount > 0) {
     eng::Vec2 c = crowd / static_cast<float>(crowdCount);
     float cl = std::sqrt(c.x * c.x + c.y * c.y);
-    if (cl > 7.0f) pull += c / cl * 0.08f;
+    if (cl > comfort_ + 2.5f) pull += c / cl * 0.08f;
   }
   for (std::string_view tag : {"Exp1", "Exp2", "Exp3", "Exp4", "Heart", "Magnet", "Chest", "Coin", "TNT"})
     visit(tag, [&](eng::Vec3 p) {

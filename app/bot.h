@@ -30,6 +30,7 @@ class Bot {
   void Tap(eng::Vec2 screen, const char* what);
   bool TapButtonIn(eng::GameObject* root, std::initializer_list<const char*> preferred, const char* what);
   void ChooseSkill();
+  void AdjustComfort();
   void Steer();
   eng::Vec2 ChooseDirection();
   void ReleaseStick();
@@ -48,6 +49,9 @@ class Bot {
   eng::Vec2 direction_{0, 1};
   int retarget_ = 0;
   int64_t frame_ = 0;
+  float comfort_ = 4.0f;  // distance the bot keeps from enemies
+  int64_t comfortKills_ = 0;
+  int64_t comfortCheckFrame_ = 0;
   bool finished_ = false;
   std::string lastAction_;
   std::vector<eng::Button*> scratch_;

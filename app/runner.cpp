@@ -156,6 +156,7 @@ int Run(const Options& options) {
     std::fprintf(stderr, "hordefield: bad data: %s\n", e.what());
     return 2;
   }
+  game::Player::godMode = options.god;
   eng::Engine::Config config;
   config.seed = options.seed;
   config.simulatedClock = options.headless;
@@ -169,7 +170,9 @@ int Run(const Options& options) {
   prefs.Open(saveDir);
   eng::PreferencesAutosave autosave(engine, prefs);
   eng::UiSystem ui(engine);
-  eng::PhysicsWorld physics(engine);
+  // No game component listens to solid-contact callbacks; skipping their
+  // bookkeeping saves a large share of a crowded step.
+  eng::PhysicsWorld physics(engine, eng::PhysicsSettings{.collisionEvents = false});
   engine.input().SetScreenSize({1080, 1920});
 
   // --- the trace ---

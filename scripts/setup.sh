@@ -8,7 +8,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libglm-dev nlohmann-json3-dev libstb-dev fonts-dejavu-core
   libglfw3-dev libgles-dev libegl-dev libopenal-dev
-  libgl1-mesa-dri libegl-mesa0 libglx-mesa0
+  libgl1-mesa-dri libegl1 libegl-mesa0 libglx-mesa0
   xvfb xauth
   libbox2d-dev
   emscripten nodejs

@@ -65,7 +65,7 @@ void Player::Update() {
 // --- damage ------------------------------------------------------------------
 
 void Player::_takeDamage(float damage) {
-  if (blockDamage) return;
+  if (blockDamage || godMode) return;
   curHp -= (1 - def / 100) * damage;
   if (healthBar) healthBar->_setHealth(curHp);
   if (curHp <= 0) {

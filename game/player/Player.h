@@ -44,6 +44,8 @@ class Player : public eng::Component {
   eng::GameObject* levelUpEffect = nullptr;
   eng::SphereCollider* expRadius = nullptr;  // the magnet trigger
   bool blockDamage = false;
+  // The hero takes no damage at all (--god: soak runs and demos).
+  static inline bool godMode = false;
   bool canRevive = false;  // a revive offer is open
   int32_t reviveCnt = 0;
   int enemyLayer = 0;  // layer mask of enemy colliders (scene)
