@@ -135,6 +135,17 @@ message(STATUS "Xvfb on ${display} (pid ${xvfb_pid})")
 
 # --- the screenshots -------------------------------------------------------------
 
+# Under the sanitizers the window's own libraries (the GL driver, X and
+# ALSA's configuration, some loaded and unloaded again) keep memory until
+# exit, which the leak checker reports without a name to suppress; our code's
+# leaks are found by the headless runs and the unit tests.
+set(asan_options "$ENV{ASAN_OPTIONS}")
+if(asan_options)
+  string(APPEND asan_options ":detect_leaks=0")
+else()
+  set(asan_options "detect_leaks=0")
+endif()
+
 set(failures)
 set(skip_reason)
 list(LENGTH shots count)
@@ -147,7 +158,7 @@ foreach(i RANGE ${last})
   math(EXPR k "${k} + 1")
   list(GET shots ${k} want_state)
   set(png ${WORK}/${name}.png)
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env DISPLAY=${display} ${PROGRAM} ${run_args} --save-dir ${WORK}/save_${name}
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env DISPLAY=${display} ASAN_OPTIONS=${asan_options} ${PROGRAM} ${run_args} --save-dir ${WORK}/save_${name}
                           --trace ${WORK}/${name}.jsonl --screenshot ${png} --at-frame ${frame}
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
   if(err MATCHES "no window support")
