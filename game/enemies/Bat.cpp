@@ -57,7 +57,7 @@ void Bat::LookAtPlayer() { TurnToward(HeroPosition(), _cacheQuaternion, rotateSp
 eng::Routine Bat::Beam() {
   co_await eng::Wait::Seconds(kBeamDelay);
   for (int i = 0; i < kStrikes; ++i) {
-    co_await eng::Wait::Seconds(eng::Random::Range(kStrikeGapMin, kStrikeGapMax));
+    co_await WaitDrawn(eng::Random::Range(kStrikeGapMin, kStrikeGapMax));
     eng::Vec3 spot = SpotAheadOfHero(kAhead);
     ObjectPooler* pooler = ObjectPooler::instance;
     eng::GameObject* marker = pooler ? pooler->SpawnFromPool("Crosshair", spot, eng::Identity()) : nullptr;

@@ -76,6 +76,14 @@ class Boss : public eng::Component, public BossContact {
   void StrikeHero(eng::Vec3 spot, float radius, int layerMask) const;
 };
 
+// A wait of a drawn length, exact and made on the spot: drawn lengths are
+// many, and the shared wait cache would grow by one entry for each.
+inline eng::WaitForSeconds WaitDrawn(float seconds) {
+  eng::WaitForSeconds w;
+  w.seconds = seconds;
+  return w;
+}
+
 // The bounded rotate-toward of the turn step: by at most maxDegrees, and
 // exactly onto `to` once the rest of the turn is within the limit or too
 // small to measure.

@@ -66,7 +66,7 @@ eng::Routine Dragon3::Beam() {
     eng::Vec3 spot = SpotAheadOfHero(kAhead);
     if (ObjectPooler::instance) ObjectPooler::instance->SpawnFromPool("Crosshair", spot, eng::Identity());
     StartCoroutine(Shoot(i, spot));
-    co_await eng::Wait::Seconds(w);
+    co_await WaitDrawn(w);
   }
 }
 
