@@ -37,7 +37,6 @@ constexpr Vec2 operator*(float s, Vec2 a) { return {a.x * s, a.y * s}; }
 constexpr Vec2 operator*(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
 constexpr Vec2 operator/(Vec2 a, float s) { return {a.x / s, a.y / s}; }
 constexpr Vec2 operator/(Vec2 a, Vec2 b) { return {a.x / b.x, a.y / b.y}; }
-constexpr Vec2 operator+(Vec2 a, float s) { return {a.x + s, a.y + s}; }
 constexpr float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
 inline float Length(Vec2 a) { return std::sqrt(a.x * a.x + a.y * a.y); }
 inline Vec2 Normalized(Vec2 a) { return a / Length(a); }
