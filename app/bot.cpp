@@ -91,10 +91,10 @@ void Bot::BeforeFrame() {
   const bool frozen = eng::Time::timeScale() == 0.0f;
 
   // A full-screen ad: watch it to the end, then close it.
-  if (eng::GameObject* ad = engine_.Find("AdOverlay")) {
+  game::SimulatedAdNetwork* network = game::SimulatedAdNetwork::Get();
+  if (eng::GameObject* ad = network && network->IsShowing() ? engine_.Find("AdOverlay") : nullptr) {
     ReleaseStick();
-    game::SimulatedAdNetwork* network = game::SimulatedAdNetwork::Get();
-    bool over = !network || network->SecondsLeft() <= 0;
+    bool over = network->SecondsLeft() <= 0;
     if (cooldown_ == 0 && over) TapButtonIn(ad, {"AdClose"}, "close the ad");
     return;
   }

@@ -85,7 +85,8 @@ bool RunEnded(RunSummary& summary) {
 }
 
 int RunHeadless(eng::Engine& engine, const Options& options, Bot* bot, RunSummary& summary) {
-  eng::Renderer renderer(engine);  // null backend: the frame's draw list is still built
+  // No renderer: nothing is drawn, and building draw lists nobody reads
+  // would cost a sixth of the frame.
   // No device: voices move on without being mixed, so play state matches.
   eng::AudioSystem audio(engine, eng::MakeNullAudioBackend(44100, false));
   int64_t frameLimit = options.frames;

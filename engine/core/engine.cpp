@@ -36,6 +36,9 @@ Engine::Engine(Config config) : config_(config), rng_(config.seed) {
   time_.simulatedClock = config.simulatedClock;
   objects_.reserve(4096);
   components_.reserve(8192);
+  updateList_.reserve(8192);
+  fixedList_.reserve(8192);
+  lateList_.reserve(8192);
   pendingStart_.reserve(1024);
   pendingDestroy_.reserve(256);
   graveyard_.reserve(256);
@@ -112,6 +115,35 @@ GameObject* Engine::Find(std::string_view name) const {
 void Engine::Register(Component& c) {
   c.serial_ = nextSerial_++;
   components_.push_back(&c);
+  updateList_.push_back(&c);
+  fixedList_.push_back(&c);
+  lateList_.push_back(&c);
+}
+
+template <class Call>
+void Engine::RunHookList(std::vector<Component*>& list, uint8_t flag, bool startFirst, Call call) {
+  // The list holds, in creation order, the components that may still want
+  // this hook: one whose default body ran (it does not override the hook)
+  // drops out, so a crowd of enemies costs only the hooks it has.
+  // Components made during the walk wait for the next frame.
+  const size_t n = list.size();
+  bool holes = false;
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = list[i];
+    if (c->destroyed_ || !(c->hooks_ & flag)) {
+      holes = true;
+      continue;
+    }
+    if (!c->live_) continue;
+    if (!c->started_) {
+      if (!startFirst) continue;
+      c->started_ = true;
+      c->Start();
+      if (!c->live_) continue;
+    }
+    call(*c);
+  }
+  if (holes) std::erase_if(list, [flag](Component* c) { return c->destroyed_ || !(c->hooks_ & flag); });
 }
 
 void Engine::DestroyNow(GameObject& object) {
@@ -149,6 +181,8 @@ void Engine::Reap() {
   if (!hasRemoved_) return;
   hasRemoved_ = false;
   std::erase_if(components_, [](Component* c) { return !c || c->destroyed_; });
+  for (auto* list : {&updateList_, &fixedList_, &lateList_})
+    std::erase_if(*list, [](Component* c) { return c->destroyed_; });
   std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_; });
   std::erase_if(pendingDestroy_, [](GameObject* g) { return g->removed_; });
   // Compacted by hand, keeping the order: std::stable_partition takes a
@@ -243,42 +277,17 @@ void Engine::Frame(float realDeltaSeconds) {
     accumulator_ -= step;
     t.fixedTime += step;
     t.inFixedStep = true;
-    size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-      Component* c = components_[i];
-      if (!c || !c->live_ || !(c->hooks_ & Component::kFixedUpdate)) continue;
-      if (!c->started_) {
-        c->started_ = true;
-        c->Start();
-        if (!c->live_) continue;
-      }
-      c->FixedUpdate();
-    }
+    RunHookList(fixedList_, Component::kFixedUpdate, true, [](Component& c) { c.FixedUpdate(); });
     RunHooks(HookStage::FixedStep);
     t.inFixedStep = false;
   }
 
-  size_t n = components_.size();  // components made during Update wait a frame
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (!c || !c->live_ || !(c->hooks_ & Component::kUpdate)) continue;
-    if (!c->started_) {
-      c->started_ = true;
-      c->Start();
-      if (!c->live_) continue;
-    }
-    c->Update();
-  }
+  RunHookList(updateList_, Component::kUpdate, true, [](Component& c) { c.Update(); });
 
   routines_.ResumeFrame(t.time, t.unscaledTime);
   tweens_.Advance(t.deltaTime, t.unscaledDeltaTime);
 
-  n = components_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (!c || !c->live_ || !c->started_ || !(c->hooks_ & Component::kLateUpdate)) continue;
-    c->LateUpdate();
-  }
+  RunHookList(lateList_, Component::kLateUpdate, false, [](Component& c) { c.LateUpdate(); });
 
   RunHooks(HookStage::Render);
   routines_.ResumeEndOfFrame(t.time, t.unscaledTime);

@@ -141,6 +141,8 @@ class Engine {
   friend class Component;
   void Register(Component& c);
   void RunPendingStarts();
+  template <class Call>
+  void RunHookList(std::vector<Component*>& list, uint8_t flag, bool startFirst, Call call);
   void DestroyNow(GameObject& object);
   void FlushDestroys();
   void Reap();
@@ -168,7 +170,9 @@ class Engine {
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<std::unique_ptr<GameObject>> graveyard_;  // Reap's scratch, kept between frames
-  std::vector<Component*> components_;  // creation order; nulls compacted per frame
+  std::vector<Component*> components_;  // creation order
+  // Those that may want each per-frame hook, in creation order.
+  std::vector<Component*> updateList_, fixedList_, lateList_;
   bool hasRemoved_ = false;
   std::vector<Component*> pendingStart_;
   std::vector<GameObject*> pendingDestroy_;

@@ -169,7 +169,7 @@ std::unique_ptr<AudioBackend> MakeOpenAlBackend(const OpenAlConfig& config) {
   if (backend->Open(why)) return backend;
   backend.reset();  // closes whatever did open
   Log::Debug("audio: OpenAL: ", why);
-  Log::Info("audio: no sound device, running silent");
+  Log::Warning("audio: no sound device, running silent");
   return MakeNullAudioBackend(checked.sampleRate);
 }
 
