@@ -103,9 +103,15 @@ ChapterScene BuildChapterScene(eng::Engine& engine, const ChapterSceneOptions& o
   skillLists.AddComponent<SkillListRender>();
   skillLists.SetActive(false);
 
-  eng::GameObject& joystick = Widget(canvas, "Joystick", {0.5f, 0}, {0, 420}, {360, 360});
-  joystick.AddComponent<eng::Image>().color = {1, 1, 1, 0.15f};
-  Widget(joystick, "Handle", {0.5f, 0.5f}, {0, 0}, {160, 160}).AddComponent<eng::Image>().color = {1, 1, 1, 0.5f};
+  eng::GameObject& joystick = Widget(canvas, "Joystick", {0.5f, 0}, {0, 300}, {360, 360});
+  auto& stickBase = joystick.AddComponent<eng::Image>();
+  stickBase.color = {1, 1, 1, 0.18f};
+  stickBase.cornerRadius = 180;  // round
+  stickBase.sprite = "joystick_base";
+  auto& stickHandle = Widget(joystick, "Handle", {0.5f, 0.5f}, {0, 0}, {160, 160}).AddComponent<eng::Image>();
+  stickHandle.color = {1, 1, 1, 0.55f};
+  stickHandle.cornerRadius = 80;
+  stickHandle.sprite = "joystick_handle";
   joystick.SetActive(false);
 
   eng::Button& pauseButton = ButtonWidget(canvas, "PauseButton", "II", {1, 1}, {-110, -110}, {140, 140},
