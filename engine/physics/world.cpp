@@ -1092,7 +1092,17 @@ void PhysicsWorld::DeliverTracked() {
       const uint8_t bit = static_cast<uint8_t>(1u << s);
       Impl::PairRecord& r = m.pairs[i];
       if (state == Impl::kEnter) {
-        if (r.killed) break;
+        if (r.killed) {
+          // The first side's callback ended the contact (a bullet's target
+          // died of it): the second side still met the first this step, so
+          // it hears the enter, then the exit, if it is still there.
+          Collider* late = r.c[s];
+          if (s == 1 && late->registered() && late->gameObject().activeInHierarchy()) {
+            Deliver(i, s, Impl::kEnter, false);
+            Deliver(i, s, Impl::kExit, false);
+          }
+          break;
+        }
         r.entered |= bit;
         Deliver(i, s, Impl::kEnter, true);
       } else if (state == Impl::kStay) {

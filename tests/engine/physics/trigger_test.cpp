@@ -383,3 +383,39 @@ TEST_F(TriggerTest, AWorldMadeAfterTheObjectsAdoptsThemAndAWorldDestroyedFirstLe
 
 }  // namespace
 }  // namespace eng::testing_physics
+
+namespace eng {
+namespace {
+
+// When the first side's enter ends the contact (its object switches off,
+// as an enemy killed by a bullet does), the other side still hears that
+// enter, then the exit.
+TEST(TriggerDeliveryTest, TheSecondSideHearsTheEnterEvenWhenTheFirstSwitchesItselfOff) {
+  struct Dies : Component {
+    void OnTriggerEnter(Collider&) override { gameObject().SetActive(false); }
+  };
+  struct Counts : Component {
+    int enters = 0, exits = 0;
+    void OnTriggerEnter(Collider&) override { ++enters; }
+    void OnTriggerExit(Collider&) override { ++exits; }
+  };
+  Engine engine;
+  PhysicsWorld world(engine);
+  GameObject& target = engine.CreateObject("target");  // made first: lower serial
+  target.AddComponent<SphereCollider>().isTrigger = true;
+  target.AddComponent<Dies>();
+  GameObject& bullet = engine.CreateObject("bullet");
+  bullet.transform().SetPosition({5, 0, 0});
+  bullet.AddComponent<SphereCollider>().isTrigger = true;
+  bullet.AddComponent<Rigidbody>().isKinematic = true;
+  auto& counts = bullet.AddComponent<Counts>();
+  engine.Frame(0.02f);
+  bullet.transform().SetPosition({0.2f, 0, 0});
+  engine.Frame(0.02f);
+  EXPECT_FALSE(target.activeSelf());
+  EXPECT_EQ(counts.enters, 1);
+  EXPECT_EQ(counts.exits, 1);
+}
+
+}  // namespace
+}  // namespace eng
