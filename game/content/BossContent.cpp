@@ -325,7 +325,7 @@ Boss& BuildBat(eng::GameObject& root, const BossData& data) {
 // The dragon: a long red-orange body low over the ground, a raised neck
 // and horned head, bat-like wings, four short legs and a swaying tail.
 Boss& BuildDragon(eng::GameObject& root, const BossData& data) {
-  constexpr eng::Vec4 scale{0.9f, 0.3f, 0.1f, 1}, belly{1, 0.68f, 0.3f, 1}, wingColor{0.58f, 0.12f, 0.06f, 1},
+  constexpr eng::Vec4 scale{0.9f, 0.3f, 0.1f, 1}, belly{1, 0.68f, 0.3f, 1}, wingColor{0.46f, 0.08f, 0.05f, 1},
       horn{0.96f, 0.9f, 0.74f, 1}, eye{1, 0.95f, 0.3f, 1}, claw{0.25f, 0.08f, 0.04f, 1};
   auto& idle = root.AddComponent<BossIdleMotion>();
   eng::GameObject& body = Pivot(root, "Body", {0, 0, 0});
@@ -364,10 +364,13 @@ Boss& BuildDragon(eng::GameObject& root, const BossData& data) {
 
   for (int side = -1; side <= 1; side += 2) {
     float s = static_cast<float>(side);
-    eng::GameObject& wing = Pivot(body, side < 0 ? "WingLeft" : "WingRight", {0.6f * s, 2.0f, 0.4f});
-    Part(wing, "Inner", eng::Shape::Box, wingColor, {1.0f * s, 0, -0.2f}, {2.0f, 0.07f, 1.5f}, {0, 0, 10 * s});
-    Part(wing, "Outer", eng::Shape::Box, wingColor, {2.5f * s, 0.3f, -0.5f}, {1.4f, 0.06f, 1.1f}, {0, 20 * s, 22 * s});
-    Part(wing, "Bone", eng::Shape::Box, claw, {1.6f * s, 0.12f, 0.5f}, {3.2f, 0.1f, 0.1f}, {0, 0, 14 * s});
+    // Raised in a shallow V and swept back, so they read as wings from the
+    // camera's height.
+    eng::GameObject& wing =
+        Pivot(body, side < 0 ? "WingLeft" : "WingRight", {0.6f * s, 2.0f, 0.4f}, {0, 20 * s, 25 * s});
+    Part(wing, "Inner", eng::Shape::Box, wingColor, {1.0f * s, 0, -0.35f}, {2.0f, 0.06f, 1.2f});
+    Part(wing, "Outer", eng::Shape::Box, wingColor, {2.4f * s, 0.25f, -0.6f}, {1.3f, 0.05f, 0.8f}, {0, 18 * s, 14 * s});
+    Part(wing, "Bone", eng::Shape::Box, claw, {1.5f * s, 0.08f, 0.25f}, {3.0f, 0.1f, 0.1f}, {0, 8 * s, 6 * s});
     idle.Add(wing.transform(), {0, 0, 24 * s}, 0.9f);
     for (int end = -1; end <= 1; end += 2)
       Part(body, "Leg", eng::Shape::Cylinder, claw, {0.6f * s, 0.35f, 0.9f * static_cast<float>(end)}, {0.4f, 0.35f, 0.4f});
@@ -489,7 +492,7 @@ eng::GameObject* PlayPanelOf(eng::GameObject* canvas) {
 // and the owned-skills strip, with the boss's name over it.
 HealthBar& BuildHealthBar(eng::GameObject& parent, const BossData& data, eng::Vec4 fullColor, eng::GameObject*& frameOut) {
   constexpr eng::Vec2 size{860, 54};
-  eng::GameObject& bar = Widget(parent, "BossHealthBar", {0.5f, 1}, {0, -390}, size);
+  eng::GameObject& bar = Widget(parent, "BossHealthBar", {0.5f, 1}, {0, -440}, size);
   auto& slider = bar.AddComponent<eng::Slider>();
   slider.minValue = 0;
   slider.maxValue = data.hp;
@@ -505,10 +508,10 @@ HealthBar& BuildHealthBar(eng::GameObject& parent, const BossData& data, eng::Ve
   fill.fillMethod = eng::FillMethod::Horizontal;
   fill.cornerRadius = 20;
   fill.raycastTarget = false;
-  eng::GameObject& label = Widget(frame, "Name", {0.5f, 0.5f}, {0, 62}, {860, 64});
+  eng::GameObject& label = Widget(frame, "Name", {0.5f, 0.5f}, {0, 54}, {860, 60});
   auto& text = label.AddComponent<eng::Text>();
   text.text = data.displayName;
-  text.fontSize = 46;
+  text.fontSize = 42;
   text.bold = true;
   text.raycastTarget = false;
 
