@@ -155,8 +155,8 @@ class BossIdleMotion : public eng::Component {
     eng::Transform* part = nullptr;
     eng::Quat rest{1, 0, 0, 0};
     eng::Vec3 amplitude{0, 0, 0};  // Euler degrees at the swing's peak
-    float frequency = 1;          // swings per second
-    float phase = 0;              // radians
+    float frequency = 1;           // swings per second
+    float phase = 0;               // radians
   };
   std::array<Swing, 8> swings{};
   int count = 0;
@@ -178,8 +178,7 @@ class BossIdleMotion : public eng::Component {
       s.part->SetLocalRotation(s.rest * eng::Euler(s.amplitude * w));
     }
     if (hover)
-      hover->SetLocalPosition(hoverRest +
-                              eng::Vec3(0, hoverHeight * std::sin(t * hoverFrequency * 2 * eng::kPi), 0));
+      hover->SetLocalPosition(hoverRest + eng::Vec3(0, hoverHeight * std::sin(t * hoverFrequency * 2 * eng::kPi), 0));
   }
 };
 
@@ -239,7 +238,9 @@ eng::GameObject& Pivot(eng::GameObject& parent, const char* name, eng::Vec3 posi
   return g;
 }
 
-void Glow(eng::GameObject& g) { g.GetComponent<eng::MeshRenderer>()->unlit = true; }
+void Glow(eng::GameObject& g) {
+  g.GetComponent<eng::MeshRenderer>()->unlit = true;
+}
 
 std::shared_ptr<const eng::AudioClip> StrikeSound() {
   static const std::shared_ptr<const eng::AudioClip> clip = [] {
@@ -281,7 +282,8 @@ Boss& BuildBat(eng::GameObject& root, const BossData& data) {
   idle.hoverFrequency = 0.8f;
 
   Part(body, "Torso", eng::Shape::Sphere, fur, {0, 0, 0}, {1.9f, 1.6f, 1.6f})
-      .GetComponent<eng::MeshRenderer>()->castShadow = true;
+      .GetComponent<eng::MeshRenderer>()
+      ->castShadow = true;
   Part(body, "Belly", eng::Shape::Sphere, furLight, {0, -0.2f, 0.35f}, {1.3f, 1.2f, 1.1f});
   Part(body, "Head", eng::Shape::Sphere, fur, {0, 0.75f, 0.75f}, {1.1f, 1.0f, 1.0f});
   Part(body, "EarLeft", eng::Shape::Cone, fur, {-0.38f, 1.45f, 0.7f}, {0.38f, 0.8f, 0.3f}, {0, 0, 14});
@@ -325,7 +327,7 @@ Boss& BuildBat(eng::GameObject& root, const BossData& data) {
 // The dragon: a long red-orange body low over the ground, a raised neck
 // and horned head, bat-like wings, four short legs and a swaying tail.
 Boss& BuildDragon(eng::GameObject& root, const BossData& data) {
-  constexpr eng::Vec4 scale{0.9f, 0.3f, 0.1f, 1}, belly{1, 0.68f, 0.3f, 1}, wingColor{0.46f, 0.08f, 0.05f, 1},
+  constexpr eng::Vec4 scales{0.9f, 0.3f, 0.1f, 1}, belly{1, 0.68f, 0.3f, 1}, wingColor{0.46f, 0.08f, 0.05f, 1},
       horn{0.96f, 0.9f, 0.74f, 1}, eye{1, 0.95f, 0.3f, 1}, claw{0.25f, 0.08f, 0.04f, 1};
   auto& idle = root.AddComponent<BossIdleMotion>();
   eng::GameObject& body = Pivot(root, "Body", {0, 0, 0});
@@ -333,17 +335,18 @@ Boss& BuildDragon(eng::GameObject& root, const BossData& data) {
   idle.hoverHeight = 0.08f;
   idle.hoverFrequency = 0.6f;
 
-  Part(body, "Torso", eng::Shape::Capsule, scale, {0, 1.4f, 0}, {1.5f, 1.7f, 1.4f}, {90, 0, 0})
-      .GetComponent<eng::MeshRenderer>()->castShadow = true;
+  Part(body, "Torso", eng::Shape::Capsule, scales, {0, 1.4f, 0}, {1.5f, 1.7f, 1.4f}, {90, 0, 0})
+      .GetComponent<eng::MeshRenderer>()
+      ->castShadow = true;
   Part(body, "Belly", eng::Shape::Capsule, belly, {0, 1.05f, 0.1f}, {1.1f, 1.4f, 0.9f}, {90, 0, 0});
   for (int i = 0; i < 3; ++i)
     Part(body, "Spine", eng::Shape::Cone, horn, {0, 2.15f, 0.9f - 0.9f * static_cast<float>(i)}, {0.25f, 0.5f, 0.35f});
 
   eng::GameObject& neck = Pivot(body, "Neck", {0, 1.8f, 1.6f}, {-40, 0, 0});
-  Part(neck, "NeckMesh", eng::Shape::Capsule, scale, {0, 0.6f, 0}, {0.7f, 0.75f, 0.7f});
+  Part(neck, "NeckMesh", eng::Shape::Capsule, scales, {0, 0.6f, 0}, {0.7f, 0.75f, 0.7f});
   eng::GameObject& head = Pivot(body, "Head", {0, 3.0f, 2.6f});
-  Part(head, "Skull", eng::Shape::Box, scale, {0, 0, 0}, {1.0f, 0.8f, 1.2f});
-  Part(head, "Snout", eng::Shape::Box, scale, {0, -0.15f, 0.85f}, {0.75f, 0.5f, 0.8f});
+  Part(head, "Skull", eng::Shape::Box, scales, {0, 0, 0}, {1.0f, 0.8f, 1.2f});
+  Part(head, "Snout", eng::Shape::Box, scales, {0, -0.15f, 0.85f}, {0.75f, 0.5f, 0.8f});
   Part(head, "Jaw", eng::Shape::Box, belly, {0, -0.4f, 0.7f}, {0.7f, 0.15f, 0.9f});
   Part(head, "HornLeft", eng::Shape::Cone, horn, {-0.32f, 0.6f, -0.3f}, {0.22f, 0.8f, 0.22f}, {-35, 0, 18});
   Part(head, "HornRight", eng::Shape::Cone, horn, {0.32f, 0.6f, -0.3f}, {0.22f, 0.8f, 0.22f}, {-35, 0, -18});
@@ -356,7 +359,8 @@ Boss& BuildDragon(eng::GameObject& root, const BossData& data) {
   const float lengths[3] = {1.3f, 1.1f, 0.9f};
   for (int i = 0; i < 3; ++i) {
     float w = 0.9f - 0.22f * static_cast<float>(i);
-    Part(*link, "Segment", eng::Shape::Capsule, scale, {0, 0, -lengths[i] * 0.5f}, {w, lengths[i] * 0.55f, w}, {90, 0, 0});
+    Part(*link, "Segment", eng::Shape::Capsule, scales, {0, 0, -lengths[i] * 0.5f}, {w, lengths[i] * 0.55f, w},
+         {90, 0, 0});
     idle.Add(link->transform(), {0, 12, 0}, 0.7f, -0.7f * static_cast<float>(i));
     link = &Pivot(*link, "Tail", {0, -0.1f, -lengths[i]});
   }
@@ -373,7 +377,8 @@ Boss& BuildDragon(eng::GameObject& root, const BossData& data) {
     Part(wing, "Bone", eng::Shape::Box, claw, {1.5f * s, 0.08f, 0.25f}, {3.0f, 0.1f, 0.1f}, {0, 8 * s, 6 * s});
     idle.Add(wing.transform(), {0, 0, 24 * s}, 0.9f);
     for (int end = -1; end <= 1; end += 2)
-      Part(body, "Leg", eng::Shape::Cylinder, claw, {0.6f * s, 0.35f, 0.9f * static_cast<float>(end)}, {0.4f, 0.35f, 0.4f});
+      Part(body, "Leg", eng::Shape::Cylinder, claw, {0.6f * s, 0.35f, 0.9f * static_cast<float>(end)},
+           {0.4f, 0.35f, 0.4f});
   }
 
   auto& dragon = root.AddComponent<Dragon3>();
@@ -490,7 +495,8 @@ eng::GameObject* PlayPanelOf(eng::GameObject* canvas) {
 
 // The boss's bar near the top of the play screen, below the level label
 // and the owned-skills strip, with the boss's name over it.
-HealthBar& BuildHealthBar(eng::GameObject& parent, const BossData& data, eng::Vec4 fullColor, eng::GameObject*& frameOut) {
+HealthBar& BuildHealthBar(eng::GameObject& parent, const BossData& data, eng::Vec4 fullColor,
+                          eng::GameObject*& frameOut) {
   constexpr eng::Vec2 size{860, 54};
   eng::GameObject& bar = Widget(parent, "BossHealthBar", {0.5f, 1}, {0, -440}, size);
   auto& slider = bar.AddComponent<eng::Slider>();

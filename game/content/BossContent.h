@@ -64,10 +64,10 @@ void CheckBossData();
 
 struct BossContentTargets {
   int32_t chapter = 1;
-  ObjectPooler* pooler = nullptr;       // the attack pools join its scene list
-  eng::GameObject* player = nullptr;    // the hero
-  eng::GameObject* canvas = nullptr;    // the play screen (its "PlayPanel" holds the bar)
-  UIManager* ui = nullptr;              // gets the warning banner if it has none
+  ObjectPooler* pooler = nullptr;     // the attack pools join its scene list
+  eng::GameObject* player = nullptr;  // the hero
+  eng::GameObject* canvas = nullptr;  // the play screen (its "PlayPanel" holds the bar)
+  UIManager* ui = nullptr;            // gets the warning banner if it has none
 };
 
 struct BossContent {

@@ -52,7 +52,9 @@ void Bat::_move() {
   if (eng::Distance(transform().position(), target) < kArrival) FindTarget();
 }
 
-void Bat::LookAtPlayer() { TurnToward(HeroPosition(), _cacheQuaternion, rotateSpeed); }
+void Bat::LookAtPlayer() {
+  TurnToward(HeroPosition(), _cacheQuaternion, rotateSpeed);
+}
 
 eng::Routine Bat::Beam() {
   co_await eng::Wait::Seconds(kBeamDelay);

@@ -25,14 +25,14 @@ class Bat : public Boss {
  public:
   static inline Bat* instance = nullptr;
 
-  float duration = 10;     // seconds of one cycle (scene)
+  float duration = 10;  // seconds of one cycle (scene)
   float timer = 0;
   eng::Vec3 target{0, 0, 0};
-  float radius = 6;        // of the circle of roam points round the hero (scene)
-  float rotateSpeed = 120; // degrees per second (scene)
-  float beamRadius = 1.5f; // a strike hurts within this distance of its spot (scene)
-  int playerLayer = 0;     // layer mask of the hero (scene)
-  bool canBeam = false;    // initial value from the scene
+  float radius = 6;                                 // of the circle of roam points round the hero (scene)
+  float rotateSpeed = 120;                          // degrees per second (scene)
+  float beamRadius = 1.5f;                          // a strike hurts within this distance of its spot (scene)
+  int playerLayer = 0;                              // layer mask of the hero (scene)
+  bool canBeam = false;                             // initial value from the scene
   std::shared_ptr<const eng::AudioClip> audioClip;  // the strike's sound (scene)
   eng::Quat _cacheQuaternion{1, 0, 0, 0};
 

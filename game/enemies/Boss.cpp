@@ -18,13 +18,14 @@ eng::Quat TurnTowardBounded(eng::Quat from, eng::Quat to, float maxDegrees) {
   return eng::RotateTowards(from, to, maxDegrees);
 }
 
-void Boss::Update() { PutBackIfStray(); }
+void Boss::Update() {
+  PutBackIfStray();
+}
 
 bool Boss::PutBackIfStray() {
   eng::Vec3 here = transform().position();
   eng::Vec3 hero = HeroPosition();
-  bool strayed =
-      here.y < kLowestHeight || eng::Distance(here, hero) > kMaxDistance || here.y > kHighestHeight;
+  bool strayed = here.y < kLowestHeight || eng::Distance(here, hero) > kMaxDistance || here.y > kHighestHeight;
   if (!strayed) return false;
   eng::Vec3 d = eng::Random::HorizontalDirection();
   transform().SetPosition({hero.x + d.x * spawnRadius, 0, hero.z + d.z * spawnRadius});

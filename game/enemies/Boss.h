@@ -30,7 +30,7 @@ class Boss : public eng::Component, public BossContact {
   float damage = 0;                   // contact and attack damage, from the hero's maximum health
   float speed = 0;                    // units per second, from the hero's base move speed
   eng::Rigidbody* rb = nullptr;
-  float spawnRadius = 10;             // distance from the hero at which a stray boss is put back (scene)
+  float spawnRadius = 10;  // distance from the hero at which a stray boss is put back (scene)
 
   // A boss below this height, above the other or farther than kMaxDistance
   // from the hero has strayed (fell off, flew off, was left behind).

@@ -57,7 +57,9 @@ void Dragon3::_move() {
   if (eng::Distance(transform().position(), target) < kArrival) FindTarget();
 }
 
-void Dragon3::LookAtPlayer() { TurnToward(HeroPosition(), _cacheQuaternion, rotateSpeed); }
+void Dragon3::LookAtPlayer() {
+  TurnToward(HeroPosition(), _cacheQuaternion, rotateSpeed);
+}
 
 eng::Routine Dragon3::Beam() {
   co_await eng::Wait::Seconds(kBeamDelay);

@@ -27,14 +27,14 @@ class Dragon3 : public Boss {
   static inline Dragon3* instance = nullptr;
 
   eng::Vec3 target{0, 0, 0};
-  float radius = 7;           // scene
-  float rotateSpeed = 100;    // degrees per second (scene)
-  float duration = 10;        // seconds of one cycle (scene)
-  float ballDuration = 1;     // seconds a fireball flies (scene)
+  float radius = 7;         // scene
+  float rotateSpeed = 100;  // degrees per second (scene)
+  float duration = 10;      // seconds of one cycle (scene)
+  float ballDuration = 1;   // seconds a fireball flies (scene)
   float timer = 0;
-  float beamRadius = 1.6f;    // scene
-  int playerLayer = 0;        // layer mask of the hero (scene)
-  bool canBeam = false;       // initial value from the scene
+  float beamRadius = 1.6f;                // scene
+  int playerLayer = 0;                    // layer mask of the hero (scene)
+  bool canBeam = false;                   // initial value from the scene
   std::vector<eng::Transform*> SpellPos;  // the fireball launch points (scene)
   std::vector<eng::GameObject*> spell;    // scene; not read by any operation
   std::shared_ptr<const eng::AudioClip> audioClip;

@@ -4,7 +4,9 @@
 
 namespace game {
 
-void DragonBall::OnDisable() { eng::Tweens::Kill(&transform()); }
+void DragonBall::OnDisable() {
+  eng::Tweens::Kill(&transform());
+}
 
 void DragonBall::Fly(Dragon3& thrower, eng::Vec3 spot, float seconds) {
   dragon = &thrower;

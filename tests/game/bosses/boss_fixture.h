@@ -54,11 +54,12 @@ class BossFixture : public ::testing::Test {
   eng::GameObject& heroObject() { return *f.scene.player; }
 
   BossContent Build(const BossData& data) {
-    return BuildBossContent(f.engine, {.chapter = 1,
-                                       .pooler = f.scene.pooler,
-                                       .player = f.scene.player,
-                                       .canvas = f.scene.canvas,
-                                       .ui = UIManager::instance},
+    return BuildBossContent(f.engine,
+                            {.chapter = 1,
+                             .pooler = f.scene.pooler,
+                             .player = f.scene.player,
+                             .canvas = f.scene.canvas,
+                             .ui = UIManager::instance},
                             data);
   }
 

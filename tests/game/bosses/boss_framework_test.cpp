@@ -70,7 +70,8 @@ TEST_P(BossActivation, SpeedAndDamageFollowTheHerosBaseSpeedAndMaximumHealthAndT
 }
 
 INSTANTIATE_TEST_SUITE_P(Bombers, BossActivation,
-                         ::testing::Values(ActivationCase{"Bat", 1.2f, 0.25f}, ActivationCase{"Dragon3", 1.25f, 0.25f}));
+                         ::testing::Values(ActivationCase{"Bat", 1.2f, 0.25f},
+                                           ActivationCase{"Dragon3", 1.25f, 0.25f}));
 
 TEST_F(BossFrameworkTest, ABossCalledDuringAKnockBackStillTakesTheHerosWalkingSpeed) {
   Move::instance->moveSpeed = 3;
@@ -109,11 +110,13 @@ TEST_P(BossStray, AStrayBossIsPutBackOnTheSpawnCircleAtGroundHeightFacingTheDefa
   EXPECT_LT(eng::Angle(boss.transform().rotation(), eng::Identity()), 1e-3f) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Places, BossStray,
-    ::testing::Values(StrayCase{"21 units behind", {0, 0, -21}, true}, StrayCase{"21 units aside", {21, 0, 0}, true},
-                      StrayCase{"fallen below -5", {3, -5.5f, 0}, true}, StrayCase{"flown above 5", {3, 5.5f, 0}, true},
-                      StrayCase{"19 units away", {0, 0, 19}, false}, StrayCase{"on the ground nearby", {5, 0, 5}, false}));
+INSTANTIATE_TEST_SUITE_P(Places, BossStray,
+                         ::testing::Values(StrayCase{"21 units behind", {0, 0, -21}, true},
+                                           StrayCase{"21 units aside", {21, 0, 0}, true},
+                                           StrayCase{"fallen below -5", {3, -5.5f, 0}, true},
+                                           StrayCase{"flown above 5", {3, 5.5f, 0}, true},
+                                           StrayCase{"19 units away", {0, 0, 19}, false},
+                                           StrayCase{"on the ground nearby", {5, 0, 5}, false}));
 
 TEST_F(BossFrameworkTest, ABomberPutBackByTheStrayRuleKeepsItsRoamPoint) {
   BossContent boss = Build(BatValues());

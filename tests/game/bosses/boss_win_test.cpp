@@ -46,7 +46,8 @@ TEST_P(BossWin, KillingTheBossClearsTheFieldOpensTheEndPanelFourSecondsLaterAndS
 
   // A few wave enemies on the field, away from the hero.
   for (int i = 0; i < 5; ++i)
-    ASSERT_NE(f->scene.pooler->SpawnEnemy("Enemy1", hero + eng::Vec3(-6.0f - 1.5f * i, 0, 6), eng::Identity()), nullptr);
+    ASSERT_NE(f->scene.pooler->SpawnEnemy("Enemy1", hero + eng::Vec3(-6.0f - 1.5f * i, 0, 6), eng::Identity()),
+              nullptr);
 
   // The chapter's level schedule calls the boss at level 44 (with one more
   // spawn cycle).

@@ -85,7 +85,8 @@ TEST_F(DragonTest, ThreeLaunchPointsThrowThreeFireballsEachLandingHalfASecondPlu
   ASSERT_EQ(impacts.entries.size(), 3u);
   ASSERT_EQ(balls.entries.size(), 3u);
   for (size_t i = 0; i < 3; ++i) {
-    EXPECT_NEAR(impacts.entries[i].time - markers.entries[i].time, Dragon3::kLaunchDelay + 0.8, 2.5 * SceneFixture::kFrame)
+    EXPECT_NEAR(impacts.entries[i].time - markers.entries[i].time, Dragon3::kLaunchDelay + 0.8,
+                2.5 * SceneFixture::kFrame)
         << "fireball " << i;
     EXPECT_LT(Horizontal(impacts.entries[i].position, markers.entries[i].position), 1e-3f) << "lands on its marker";
     // Each ball starts at its own launch point (a frame of flight at most away).
@@ -159,9 +160,7 @@ TEST_F(DragonTest, ItsRoamPointsLieInOneOfTheHundredGridDirectionsRoundTheHero) 
   Dragon3& dragon = Appear();
   // (2a - 1, 2b - 1) for a and b in -4..5: odd steps, never zero; some of
   // the hundred pairs point the same way ((1, 1) and (3, 3)).
-  auto key = [](eng::Vec3 d) {
-    return std::pair<long, long>(std::lround(d.x * 1e4f), std::lround(d.z * 1e4f));
-  };
+  auto key = [](eng::Vec3 d) { return std::pair<long, long>(std::lround(d.x * 1e4f), std::lround(d.z * 1e4f)); };
   std::set<std::pair<long, long>> grid, seen;
   for (int a = -4; a <= 5; ++a)
     for (int b = -4; b <= 5; ++b)
