@@ -21,10 +21,7 @@ struct Blinker : eng::Component {
 };
 
 TEST(SteadyPlayAllocations, StartingRoutinesAndSpawningFromPoolsAllocatesNothing) {
-  // The sanitizer runtime allocates on its own; the count is only exact here.
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "allocation counting is meaningless under the address sanitizer";
-#endif
+  if (!alloc_count::Available()) GTEST_SKIP() << "no allocation counting under the address sanitizer";
   eng::Engine engine;
   eng::GameObject& root = engine.CreateObject("pooler");
   root.SetActive(false);

@@ -1,71 +1,22 @@
 // Playing a warm machine does not touch the heap: parameter access by name
 // and by id, transitions, events, behaviours and damped floats.
 //
-// This file replaces the global allocator of the animation test program
-// with a counting pass-through (malloc / free underneath, so the
-// sanitizers still see every block); counting is on only inside
-// CountAllocations, so the other tests are unaffected.
+// This file brings the counting allocator into the animation test program
+// (tests/alloc/counting_allocator.h).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <new>
 
+#include "tests/alloc/counting_allocator.h"
 #include "tests/engine/anim/anim_fixture.h"
-
-namespace {
-bool gCounting = false;
-long gAllocations = 0;
-
-void* Allocate(std::size_t size) {
-  if (gCounting) ++gAllocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-  return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-  return Allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  if (gCounting) ++gAllocations;
-  return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  if (gCounting) ++gAllocations;
-  return std::malloc(size ? size : 1);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-  std::free(p);
-}
 
 namespace eng::anim_test {
 namespace {
 
 template <class Fn>
 long CountAllocations(Fn&& fn) {
-  gAllocations = 0;
-  gCounting = true;
-  fn();
-  gCounting = false;
-  return gAllocations;
+  return static_cast<long>(alloc_count::Count(fn));
 }
 
 class Idler : public StateMachineBehaviour {

@@ -1,9 +1,8 @@
 // The voice pool: each clip's limit, the system's limit, who gets stolen,
 // and no heap work for plays in steady state.
 //
-// This file replaces the global allocator of the audio test program with a
-// counting pass-through (malloc and free underneath, so the sanitizers see
-// every block); it counts only inside CountAllocations.
+// This file brings the counting allocator into the audio test program
+// (tests/alloc/counting_allocator.h).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,62 +10,13 @@
 #include <new>
 
 #include "engine/audio/synth.h"
+#include "tests/alloc/counting_allocator.h"
 #include "tests/engine/audio/audio_fixture.h"
-
-namespace {
-bool gCounting = false;
-long gAllocations = 0;
-
-void* Allocate(std::size_t size) {
-  if (gCounting) ++gAllocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-  return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-  return Allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  if (gCounting) ++gAllocations;
-  return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  if (gCounting) ++gAllocations;
-  return std::malloc(size ? size : 1);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-  std::free(p);
-}
 
 namespace eng::audio_test {
 namespace {
 
-long CountAllocations(const std::function<void()>& work) {
-  gAllocations = 0;
-  gCounting = true;
-  work();
-  gCounting = false;
-  return gAllocations;
-}
+long CountAllocations(const std::function<void()>& work) { return static_cast<long>(alloc_count::Count(work)); }
 
 class ClipLimitTest : public AudioTest, public ::testing::WithParamInterface<int> {};
 
