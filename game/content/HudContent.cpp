@@ -22,6 +22,7 @@
 #include "game/run/playBtnController.h"
 #include "game/services/SimulatedAdNetwork.h"
 #include "game/ui/AdOfferPanel.h"
+#include "game/ui/AutoHide.h"
 #include "game/ui/BtnRandom.h"
 #include "game/ui/CoinGacha.h"
 #include "game/ui/CoinRender.h"
@@ -584,6 +585,7 @@ void BuildMenu(Hud& h) {
 void BuildWarning(Hud& h) {
   eng::Text& warning = Txt(*h.playPanel, "WarningText", "BOSS INCOMING!", {0, 420}, {1000, 130}, 96, kRed, true);
   warning.gameObject().SetActive(false);
+  warning.gameObject().AddComponent<AutoHide>().seconds = 3;
   h.ui->warningText = &warning.gameObject();
 }
 

@@ -152,6 +152,9 @@ eng::Routine GameManager::_levelUp() {
   co_await eng::Wait::Seconds(levelUpTime);
   // Past level 60 play simply goes on: no panel and no chapter schedule.
   if (level > 60) co_return;
+  // Gems of the win's Boom can still raise a level: an ended run opens no
+  // panel (it would turn Win back into Play and restart the waves).
+  if (gameState == GameState::Win || gameState == GameState::Lose) co_return;
   // Two level-ups whose delays end in the same frame (two gems in one step)
   // would both fill the one panel and lose a choice: the later one waits
   // until the earlier choice is taken.

@@ -104,6 +104,17 @@ TEST_F(GameManagerTest, TwoLevelUpsInTheSameFrameStillOfferTwoChoices) {
   EXPECT_TRUE(gm().levelUpPanel->activeSelf());
 }
 
+TEST_F(GameManagerTest, ALevelGainedDuringTheWinSequenceOpensNoPanel) {
+  StartRun();
+  ChooseAndResume();
+  Request(GameState::Win);
+  Player::instance->level = 2;
+  Request(GameState::LevelUp);
+  ASSERT_TRUE(f.RunUntil([&] { return gm().endGamePanel->gameObject().activeSelf(); }, 600));
+  EXPECT_EQ(gm().gameState, GameState::Win);
+  EXPECT_FALSE(gm().levelUpPanel->activeSelf());
+}
+
 TEST_F(GameManagerTest, ALevelAboveSixtyUpdatesTheLabelButOpensNoPanel) {
   auto& spy = f.scene.gameManager->gameObject().AddComponent<SpyChapter>();
   gm().chapter = &spy;
