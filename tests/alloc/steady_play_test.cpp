@@ -20,8 +20,9 @@
 #include "tests/alloc/counting_allocator.h"
 #include "tests/support/scene_fixture.h"
 
-// Set while the measured minute runs: a debugger can stop on the counting
-// operator new only then (break operator new if alloc_measuring).
+// Set while the measured minute runs, so a debugger can stop on the
+// counted allocations of that minute only
+// (after gdb's start: watch *(long*)&alloc_count::allocations if alloc_measuring).
 volatile bool alloc_measuring = false;
 
 namespace game {
@@ -199,9 +200,7 @@ class ScriptedPlayer {
 };
 
 TEST(SteadyPlayAllocations, AMinuteOfPlayWithWavesKillsPickupsLevelUpsAndEveryRingWeaponAllocatesNothing) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "allocation counting is meaningless under the address sanitizer";
-#endif
+  if (!alloc_count::Available()) GTEST_SKIP() << "allocations are not counted under the address sanitizer";
   ScriptedPlayer run(3);
   // A returning player's save: it holds the currency keys already. (The
   // first write of a key in a save's whole life makes its entry, once.)
@@ -261,7 +260,7 @@ TEST(SteadyPlayAllocations, AMinuteOfPlayWithWavesKillsPickupsLevelUpsAndEveryRi
 
   ASSERT_TRUE(finished) << "the minute of play did not pass";
   EXPECT_EQ(allocations, 0) << "heap allocations in a minute of steady play; to find them, run this program "
-                               "under gdb with: break counting_allocator.h:21 if alloc_measuring (and :27, the nothrow form)";
+                               "under gdb: start, then watch *(long*)&alloc_count::allocations if alloc_measuring";
 
   // The minute held everything the claim is about.
   EXPECT_GT(EnemySpawner::instance->waveCount, waves0) << "no wave came";
