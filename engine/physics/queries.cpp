@@ -97,14 +97,21 @@ int PhysicsWorld::OverlapSphere(Vec3 center, float radius, int layerMask, std::v
   const bool withTriggers = HitsTriggers(settings_, triggers);
   const uint32_t mask = static_cast<uint32_t>(layerMask);
   const phys::Aabb area{center - Vec3(radius), center + Vec3(radius)};
+  // Sorted by keys kept beside the hits: reading the serial from each
+  // collider object costs a cache miss per comparison, and a query over a
+  // crowd finds thousands (a homing bullet's search for its target).
+  std::vector<Impl::QueryHit>& hits = m.queryHits;
+  hits.clear();
   ForCandidates(m, area, [&](uint32_t i) {
     if (!(mask & m.layerBit[i])) return false;
     if (!withTriggers && (m.flags[i] & Impl::kTrigger)) return false;
     if (!phys::Overlaps(area, m.box[i])) return false;
-    if (phys::SphereOverlaps(center, radius, ShapeOf(m, i))) out.push_back(m.meta[i].collider);
+    if (phys::SphereOverlaps(center, radius, ShapeOf(m, i))) hits.push_back({m.meta[i].serial, i});
     return false;
   });
-  std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) { return a->serial() < b->serial(); });
+  std::sort(hits.begin(), hits.end(),
+            [](const Impl::QueryHit& a, const Impl::QueryHit& b) { return a.serial < b.serial; });
+  for (const Impl::QueryHit& h : hits) out.push_back(m.meta[h.proxy].collider);
   return static_cast<int>(out.size());
 }
 

@@ -157,6 +157,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine, PhysicsSettings settings)
   m.sortB.reserve(kPairs);
   m.pairIndex.reserve(2 * kPairs);
   m.scratchColliders.reserve(64);
+  m.queryHits.reserve(kProxies);
   // The per-step scratch too: the grid, the body arrays (one more entry
   // for the anchor), the solver's and the touch record's.
   m.grid.Reserve(kProxies);

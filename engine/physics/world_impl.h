@@ -181,6 +181,11 @@ struct PhysicsWorld::Impl {
   uint32_t queryStamp = 0;
   bool warnedNonFinite = false;
   std::vector<Collider*> scratchColliders;
+  // OverlapSphere's results before they are put in serial order.
+  struct QueryHit {
+    uint32_t serial, proxy;
+  };
+  std::vector<QueryHit> queryHits;
 
   Impl() {
     for (uint32_t& row : matrix) row = ~0u;
