@@ -12,7 +12,9 @@
 namespace crowd {
 namespace {
 
-bool IsSensorContact(const b2Contact* c) { return c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor(); }
+bool IsSensorContact(const b2Contact* c) {
+  return c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor();
+}
 
 class Listener final : public b2ContactListener {
  public:
@@ -130,7 +132,9 @@ class Box2DWorld final : public World {
 
 }  // namespace
 
-bool HaveBox2D() { return true; }
+bool HaveBox2D() {
+  return true;
+}
 std::unique_ptr<World> MakeBox2DWorld(int n, int velocityIterations, int positionIterations) {
   return std::make_unique<Box2DWorld>(n, velocityIterations, positionIterations);
 }
@@ -140,8 +144,12 @@ std::unique_ptr<World> MakeBox2DWorld(int n, int velocityIterations, int positio
 #else
 
 namespace crowd {
-bool HaveBox2D() { return false; }
-std::unique_ptr<World> MakeBox2DWorld(int, int, int) { return nullptr; }
+bool HaveBox2D() {
+  return false;
+}
+std::unique_ptr<World> MakeBox2DWorld(int, int, int) {
+  return nullptr;
+}
 }  // namespace crowd
 
 #endif

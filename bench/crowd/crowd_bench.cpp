@@ -98,18 +98,22 @@ void Box2DRow(benchmark::State& state, int velocityIterations, int positionItera
   }
   auto world = MakeBox2DWorld(n, velocityIterations, positionIterations);
   const double perStep = Run(state, *world, n);
-  for (auto [drive, name] : {std::pair{OurDrive::Velocity, "box2d_vs_ours"},
-                             std::pair{OurDrive::MovePosition, "box2d_vs_ours_move"}}) {
+  for (auto [drive, name] :
+       {std::pair{OurDrive::Velocity, "box2d_vs_ours"}, std::pair{OurDrive::MovePosition, "box2d_vs_ours_move"}}) {
     auto it = OurStepSeconds().find({drive, n});
     if (it != OurStepSeconds().end() && !it->second.empty()) state.counters[name] = perStep / Median(it->second);
   }
 }
 
 // Box2D with its recommended iterations (8 velocity, 3 position).
-void BM_CrowdBox2D(benchmark::State& state) { Box2DRow(state, 8, 3); }
+void BM_CrowdBox2D(benchmark::State& state) {
+  Box2DRow(state, 8, 3);
+}
 // Box2D with fewer iterations (4 velocity, 2 position), nearer our four
 // position passes: the cheapest setting that still keeps this crowd apart.
-void BM_CrowdBox2DLight(benchmark::State& state) { Box2DRow(state, 4, 2); }
+void BM_CrowdBox2DLight(benchmark::State& state) {
+  Box2DRow(state, 4, 2);
+}
 
 // Ours first: the Box2D rows read its times.
 #define CROWD_SIZES Arg(150)->Arg(1000)->Arg(5000)->Iterations(kMeasuredSteps)->Unit(benchmark::kMillisecond)

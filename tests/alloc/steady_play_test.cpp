@@ -35,10 +35,8 @@ struct RingWeapon {
   int32_t skill;
   std::string_view pool;
 };
-constexpr std::array<RingWeapon, 4> kRingWeapons{{{0, "NearestBullet"},
-                                                  {1, "AroundPlayerBullet"},
-                                                  {4, "StaticDirectionBullet"},
-                                                  {8, "Snake"}}};
+constexpr std::array<RingWeapon, 4> kRingWeapons{
+    {{0, "NearestBullet"}, {1, "AroundPlayerBullet"}, {4, "StaticDirectionBullet"}, {8, "Snake"}}};
 constexpr std::array<std::string_view, 5> kPickups{"Heart", "Chest", "TNT", "Magnet", "Coin"};
 constexpr std::array<std::string_view, 4> kGems{"Exp1", "Exp2", "Exp3", "Exp4"};
 
