@@ -24,6 +24,7 @@
 #include "engine/render/sprite_atlas.h"
 #include "engine/ui/widgets.h"
 #include "game/content/DataFile.h"
+#include "game/content/SoundContent.h"
 #include "game/player/Move.h"
 #include "game/player/Player.h"
 #include "game/run/ChapterManager.h"
@@ -586,7 +587,8 @@ void BuildSkillObjects(eng::GameObject& hero) {
     if (placed[static_cast<size_t>(index)]) entry.Fail("index", eng::Cat("repeats red skill ", index));
     placed[static_cast<size_t>(index)] = true;
     entry.String("family");  // every entry names its family, built or not
-    AddSkillFamily(*objects[static_cast<size_t>(index)], entry);
+    if (ProjectileSkill* skill = AddSkillFamily(*objects[static_cast<size_t>(index)], entry))
+      skill->soundFX = Sounds::Shot(index);
   }
   // The roster finds red skill i as the hero's child i: children the hero
   // had before (its body, its triggers) move behind the skill objects.
