@@ -12,6 +12,8 @@
 //   enters, stays, exits, query_hits   the work both sides delivered
 //   touching, mean_overlap, max_overlap, mean_distance   the crowd's spacing
 //                   after the last step, measured the same way for both
+//
+// HF_BENCH_SAMPLES=file samples the timed loops (bench/support/sampler.h).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,7 +22,9 @@
 #include <vector>
 
 #include "bench/crowd/worlds.h"
+#include "bench/support/sampler.h"
 #include "engine/core/log.h"
+#include "engine/core/strings.h"
 
 namespace crowd {
 namespace {
@@ -40,12 +44,18 @@ double Median(std::vector<double> v) {
 
 // Runs the warm-up, the timed steps, and fills the counters. Returns the
 // time of one step in seconds.
-double Run(benchmark::State& state, World& world, int n) {
+double Run(benchmark::State& state, World& world, int n, const char* side) {
   for (int i = 0; i < kWarmupSteps; ++i) world.Step();
   const Tally before = world.tally();
+  bench_support::Sampler* sampler = bench_support::Sampler::FromEnvironment();
+  if (sampler) sampler->Start();
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) world.Step();
   const auto stop = std::chrono::steady_clock::now();
+  if (sampler) {
+    sampler->Stop();
+    sampler->Write(eng::Cat(side, "/", n).c_str());
+  }
   const double steps = static_cast<double>(state.iterations());
   const double perStep = std::chrono::duration<double>(stop - start).count() / steps;
 
@@ -68,7 +78,7 @@ void BM_CrowdOurWorld(benchmark::State& state) {
   eng::Log::SetMinLevel(eng::LogLevel::Error);
   const int n = static_cast<int>(state.range(0));
   auto world = MakeOurWorld(n, OurDrive::Velocity, false);
-  OurStepSeconds()[{OurDrive::Velocity, n}].push_back(Run(state, *world, n));
+  OurStepSeconds()[{OurDrive::Velocity, n}].push_back(Run(state, *world, n, "ours"));
 }
 
 // The same crowd driven the game's way (MovePosition).
@@ -76,7 +86,7 @@ void BM_CrowdOurWorldMovePosition(benchmark::State& state) {
   eng::Log::SetMinLevel(eng::LogLevel::Error);
   const int n = static_cast<int>(state.range(0));
   auto world = MakeOurWorld(n, OurDrive::MovePosition, false);
-  OurStepSeconds()[{OurDrive::MovePosition, n}].push_back(Run(state, *world, n));
+  OurStepSeconds()[{OurDrive::MovePosition, n}].push_back(Run(state, *world, n, "ours-move"));
 }
 
 // The game's drive with the world's default settings, collision events on:
@@ -85,7 +95,7 @@ void BM_CrowdOurWorldMovePositionCollisionEvents(benchmark::State& state) {
   eng::Log::SetMinLevel(eng::LogLevel::Error);
   const int n = static_cast<int>(state.range(0));
   auto world = MakeOurWorld(n, OurDrive::MovePosition, true);
-  Run(state, *world, n);
+  Run(state, *world, n, "ours-move-events");
 }
 
 void Box2DRow(benchmark::State& state, int velocityIterations, int positionIterations) {
@@ -97,7 +107,7 @@ void Box2DRow(benchmark::State& state, int velocityIterations, int positionItera
     return;
   }
   auto world = MakeBox2DWorld(n, velocityIterations, positionIterations);
-  const double perStep = Run(state, *world, n);
+  const double perStep = Run(state, *world, n, velocityIterations == 8 ? "box2d" : "box2d-light");
   for (auto [drive, name] :
        {std::pair{OurDrive::Velocity, "box2d_vs_ours"}, std::pair{OurDrive::MovePosition, "box2d_vs_ours_move"}}) {
     auto it = OurStepSeconds().find({drive, n});

@@ -31,6 +31,8 @@
 //   per weapon pool   its live projectiles at the end
 //   colliders, candidate_pairs, solid_contacts, tracked_pairs, callbacks,
 //   box_tests         the physics world's counts of the last step
+//
+// HF_BENCH_SAMPLES=file samples the timed loops (bench/support/sampler.h).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -40,9 +42,11 @@
 #include <string>
 #include <string_view>
 
+#include "bench/support/sampler.h"
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/strings.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/player_prefs.h"
 #include "engine/platform/preferences.h"
@@ -262,9 +266,15 @@ void BM_ChapterFrame(benchmark::State& state) {
   FrameScene scene(n, state.range(1) != 0);
   scene.ResetTallies();
   const uint64_t steps = scene.physics().stats().steps;
+  bench_support::Sampler* sampler = bench_support::Sampler::FromEnvironment();
+  if (sampler) sampler->Start();
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) scene.Frame();
   const auto stop = std::chrono::steady_clock::now();
+  if (sampler) {
+    sampler->Stop();
+    sampler->Write(eng::Cat("enemies:", n, "/tuned:", state.range(1)).c_str());
+  }
   const double perFrame = std::chrono::duration<double>(stop - start).count() / static_cast<double>(state.iterations());
 
   const double perEnemy = perFrame / n;
