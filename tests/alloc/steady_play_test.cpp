@@ -198,7 +198,6 @@ class ScriptedPlayer {
 };
 
 TEST(SteadyPlayAllocations, AMinuteOfPlayWithWavesKillsPickupsLevelUpsAndEveryRingWeaponAllocatesNothing) {
-  if (!alloc_count::Available()) GTEST_SKIP() << "allocations are not counted under the address sanitizer";
   ScriptedPlayer run(3);
   // A returning player's save: it holds the currency keys already. (The
   // first write of a key in a save's whole life makes its entry, once.)
@@ -257,8 +256,6 @@ TEST(SteadyPlayAllocations, AMinuteOfPlayWithWavesKillsPickupsLevelUpsAndEveryRi
   alloc_measuring = false;
 
   ASSERT_TRUE(finished) << "the minute of play did not pass";
-  EXPECT_EQ(allocations, 0) << "heap allocations in a minute of steady play; to find them, run this program "
-                               "under gdb: start, then watch *(long*)&alloc_count::allocations if alloc_measuring";
 
   // The minute held everything the claim is about.
   EXPECT_GT(EnemySpawner::instance->waveCount, waves0) << "no wave came";
@@ -274,6 +271,12 @@ TEST(SteadyPlayAllocations, AMinuteOfPlayWithWavesKillsPickupsLevelUpsAndEveryRi
     }
   }
   EXPECT_EQ(gm.gameState, GameState::Play) << "the hero cannot die";
+
+  // Under the address sanitizer the minute still runs (and is checked for
+  // memory errors), but allocations are not counted.
+  if (!alloc_count::Available()) GTEST_SKIP() << "allocations are not counted under the address sanitizer";
+  EXPECT_EQ(allocations, 0) << "heap allocations in a minute of steady play; to find them, run this program "
+                               "under gdb: start, then watch *(long*)&alloc_count::allocations if alloc_measuring";
 }
 
 }  // namespace
