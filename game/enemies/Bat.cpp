@@ -1,25 +1,12 @@
 #include "game/enemies/Bat.h"
 
 #include "engine/core/math.h"
-#include "game/enemies/ObjectPooler.h"
-#include "game/player/MusicManager.h"
 
 namespace game {
 
 void Bat::Awake() {
-  instance = this;
+  BossKind::Awake();
   timer = duration;
-  BossContacts::SetLookup("Bat", []() -> BossContact* { return Bat::instance; });
-}
-
-void Bat::OnDestroy() {
-  if (instance == this) instance = nullptr;
-}
-
-void Bat::OnEnable() {
-  SetUpFromHero(kSpeedFactor, kDamageFactor);
-  ShowBossWarning();
-  FindTarget();
 }
 
 void Bat::FindTarget() {
@@ -61,12 +48,11 @@ eng::Routine Bat::Beam() {
   for (int i = 0; i < kStrikes; ++i) {
     co_await WaitDrawn(eng::Random::Range(kStrikeGapMin, kStrikeGapMax));
     eng::Vec3 spot = SpotAheadOfHero(kAhead);
-    ObjectPooler* pooler = ObjectPooler::instance;
-    eng::GameObject* marker = pooler ? pooler->SpawnFromPool("Crosshair", spot, eng::Identity()) : nullptr;
+    eng::GameObject* marker = Spawn("Crosshair", spot);
     co_await eng::Wait::Seconds(kMarkerLead);
     if (marker) marker->SetActive(false);
-    if (MusicManager::Instance) MusicManager::Instance->PlayOneShot(audioClip, SourceAudio::Sound, 0);
-    if (ObjectPooler::instance) ObjectPooler::instance->SpawnFromPool("BatBeam", spot, eng::Identity());
+    PlaySound(audioClip);
+    Spawn("BatBeam", spot);
     StrikeHero(spot, beamRadius, playerLayer);
   }
 }

@@ -21,9 +21,9 @@ class AudioClip;
 
 namespace game {
 
-class Bat : public Boss {
+class Bat : public BossKind<Bat> {
  public:
-  static inline Bat* instance = nullptr;
+  static constexpr const char* kName = "Bat";
 
   float duration = 10;  // seconds of one cycle (scene)
   float timer = 0;
@@ -50,9 +50,9 @@ class Bat : public Boss {
   static constexpr float kMarkerLead = 1.05f;  // marker shown this long before its strike
   static constexpr float kAhead = 2;           // strike spot ahead of the hero's heading
 
+  Bat() : BossKind({.speedFactor = kSpeedFactor, .damageFactor = kDamageFactor}) {}
+
   void Awake() override;
-  void OnEnable() override;
-  void OnDestroy() override;
   void Update() override;
 
   // A new roam point on the circle of `radius` round the hero, at the bat's height.
@@ -60,6 +60,9 @@ class Bat : public Boss {
   void _move() override;
   void LookAtPlayer();
   eng::Routine Beam();
+
+ protected:
+  void Appear() override { FindTarget(); }
 };
 
 }  // namespace game

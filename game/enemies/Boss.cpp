@@ -4,7 +4,9 @@
 
 #include "engine/core/math.h"
 #include "engine/physics/physics.h"
+#include "game/enemies/ObjectPooler.h"
 #include "game/player/Move.h"
+#include "game/player/MusicManager.h"
 #include "game/player/Player.h"
 #include "game/ui/UIManager.h"
 
@@ -20,6 +22,20 @@ eng::Quat TurnTowardBounded(eng::Quat from, eng::Quat to, float maxDegrees) {
 
 void Boss::Update() {
   PutBackIfStray();
+}
+
+void Boss::OnEnable() {
+  SetUpFromHero(activation_.speedFactor, activation_.damageFactor);
+  if (activation_.warns) ShowBossWarning();
+  Appear();
+}
+
+void Boss::PlaySound(const std::shared_ptr<const eng::AudioClip>& clip) {
+  if (MusicManager::Instance) MusicManager::Instance->PlayOneShot(clip, SourceAudio::Sound, 0);
+}
+
+eng::GameObject* Boss::Spawn(std::string_view tag, eng::Vec3 position, eng::Quat rotation) {
+  return ObjectPooler::instance ? ObjectPooler::instance->SpawnFromPool(tag, position, rotation) : nullptr;
 }
 
 bool Boss::PutBackIfStray() {

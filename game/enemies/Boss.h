@@ -2,11 +2,16 @@
 // the hero when the boss appears, the rule that brings a stray boss back
 // next to the hero, and the two steering steps most bosses share.
 //
-// A boss kind derives from Boss, publishes itself in its own class-wide
-// `instance` when created and sets `speed` and `damage` in OnEnable from
-// the hero's numbers of that moment (SetUpFromHero), so a boss follows the
-// hero's upgrades. The hero's bubble finds a boss it touches through
-// BossContacts (by object name) and reads ContactDamage().
+// What every boss does when it appears is done here: OnEnable reads the
+// hero's base move speed and maximum health of that moment into `speed`
+// and `damage` (by the kind's two factors, so a boss follows the hero's
+// upgrades), shows the boss warning unless the kind is a follower (the
+// mini spiders), then calls Appear() for the kind's own set-up.
+//
+// A chapter boss kind derives from BossKind<Kind>, which publishes it in
+// its own class-wide `instance` when created and registers that instance
+// with BossContacts under Kind::kName, the boss object's name; the hero's
+// bubble finds a boss it touches that way and reads ContactDamage().
 //
 // Steering: each kind keeps its own orientation cache and turning rate.
 //   TurnToward  turns the cache toward a point by at most rotateSpeed x dt
@@ -18,14 +23,27 @@
 #include "engine/core/engine.h"
 #include "game/player/BossContact.h"
 
+#include <memory>
+#include <string_view>
+
 namespace eng {
+class AudioClip;
 class Rigidbody;
-}
+}  // namespace eng
 
 namespace game {
 
+// The values a kind sets on every activation.
+struct BossActivation {
+  float speedFactor = 1;   // speed = this x the hero's base move speed
+  float damageFactor = 0;  // damage = this x the hero's maximum health
+  bool warns = true;       // shows the interface's boss warning
+};
+
 class Boss : public eng::Component, public BossContact {
  public:
+  explicit Boss(BossActivation activation = {}) : activation_(activation) {}
+
   eng::GameObject* player = nullptr;  // the hero (scene)
   float damage = 0;                   // contact and attack damage, from the hero's maximum health
   float speed = 0;                    // units per second, from the hero's base move speed
@@ -43,6 +61,8 @@ class Boss : public eng::Component, public BossContact {
   // The base per-frame step: the stray rule. Kinds that override it call
   // it first unless they have a stray rule of their own.
   void Update() override;
+  // Speed and damage from the hero, the warning, then Appear().
+  void OnEnable() override;
   // One movement step of the kind; nothing in the base.
   virtual void _move() {}
 
@@ -58,11 +78,18 @@ class Boss : public eng::Component, public BossContact {
   eng::Vec3 SpotAheadOfHero(float distance) const;
 
  protected:
+  // The kind's further set-up on activation, after speed, damage and the
+  // warning; nothing in the base.
+  virtual void Appear() {}
   // speed = speedFactor x the hero's base move speed, damage = damageFactor
   // x the hero's maximum health, both read now.
   void SetUpFromHero(float speedFactor, float damageFactor);
   // Shows the interface's boss warning (nothing hides it here).
   static void ShowBossWarning();
+  // Sound on the game's sound channel.
+  static void PlaySound(const std::shared_ptr<const eng::AudioClip>& clip);
+  // A copy from the scene's pool of `tag`, or null (no pooler, no pool).
+  static eng::GameObject* Spawn(std::string_view tag, eng::Vec3 position, eng::Quat rotation = {1, 0, 0, 0});
 
   void TurnToward(eng::Vec3 point, eng::Quat& cache, float rotateSpeed);
   void Advance(const eng::Quat& cache);
@@ -74,6 +101,29 @@ class Boss : public eng::Component, public BossContact {
   // A strike on `spot`: the hero takes `damage` once if any solid collider
   // of `layerMask` lies within `radius` of it (triggers do not count).
   void StrikeHero(eng::Vec3 spot, float radius, int layerMask) const;
+
+ private:
+  BossActivation activation_;
+};
+
+// A chapter boss kind: `instance` is the kind's live object, set on
+// creation and cleared when that object is destroyed; the hero's bubble
+// reaches it under the object name Kind::kName. A kind that overrides
+// Awake or OnDestroy calls these first.
+template <class Kind>
+class BossKind : public Boss {
+ public:
+  static inline Kind* instance = nullptr;
+
+  explicit BossKind(BossActivation activation) : Boss(activation) {}
+
+  void Awake() override {
+    instance = static_cast<Kind*>(this);
+    BossContacts::SetLookup(Kind::kName, []() -> BossContact* { return Kind::instance; });
+  }
+  void OnDestroy() override {
+    if (instance == this) instance = nullptr;
+  }
 };
 
 // A wait of a drawn length, exact and made on the spot: drawn lengths are

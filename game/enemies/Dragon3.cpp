@@ -2,26 +2,12 @@
 
 #include "engine/core/math.h"
 #include "game/enemies/DragonBall.h"
-#include "game/enemies/ObjectPooler.h"
-#include "game/player/MusicManager.h"
 
 namespace game {
 
 void Dragon3::Awake() {
-  instance = this;
+  BossKind::Awake();
   timer = duration;
-  // "Dragon2" touches answer through this instance too (BossContacts).
-  BossContacts::SetLookup("Dragon3", []() -> BossContact* { return Dragon3::instance; });
-}
-
-void Dragon3::OnDestroy() {
-  if (instance == this) instance = nullptr;
-}
-
-void Dragon3::OnEnable() {
-  SetUpFromHero(kSpeedFactor, kDamageFactor);
-  ShowBossWarning();
-  FindTarget();
 }
 
 void Dragon3::FindTarget() {
@@ -66,7 +52,7 @@ eng::Routine Dragon3::Beam() {
   for (int i = 0; i < static_cast<int>(SpellPos.size()); ++i) {
     float w = eng::Random::Range(kMarkGapMin, kMarkGapMax);
     eng::Vec3 spot = SpotAheadOfHero(kAhead);
-    if (ObjectPooler::instance) ObjectPooler::instance->SpawnFromPool("Crosshair", spot, eng::Identity());
+    Spawn("Crosshair", spot);
     StartCoroutine(Shoot(i, spot));
     co_await WaitDrawn(w);
   }
@@ -74,11 +60,10 @@ eng::Routine Dragon3::Beam() {
 
 eng::Routine Dragon3::Shoot(int index, eng::Vec3 spawnPos) {
   co_await eng::Wait::Seconds(kLaunchDelay);
-  if (MusicManager::Instance) MusicManager::Instance->PlayOneShot(audioClip, SourceAudio::Sound, 0);
+  PlaySound(audioClip);
   eng::Transform* from = SpellPos[static_cast<size_t>(index)];
   eng::Vec3 start = from ? from->position() : transform().position();
-  eng::GameObject* ball =
-      ObjectPooler::instance ? ObjectPooler::instance->SpawnFromPool("DragonBall", start, eng::Identity()) : nullptr;
+  eng::GameObject* ball = Spawn("DragonBall", start);
   if (!ball) co_return;
   if (auto* fireball = ball->GetComponent<DragonBall>()) fireball->Fly(*this, spawnPos, ballDuration);
 }
@@ -87,7 +72,7 @@ void Dragon3::_landBall(DragonBall& ball) {
   // A fireball of a dragon already killed (the chapter is being won) does
   // no harm: a hit now could open the revive offer over the win.
   if (gameObject().activeInHierarchy()) StrikeHero(ball.landing, beamRadius, playerLayer);
-  if (ObjectPooler::instance) ObjectPooler::instance->SpawnFromPool("BlobBallExplode", ball.landing, eng::Identity());
+  Spawn("BlobBallExplode", ball.landing);
   ball.gameObject().SetActive(false);
 }
 

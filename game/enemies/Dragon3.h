@@ -22,9 +22,10 @@ namespace game {
 
 class DragonBall;
 
-class Dragon3 : public Boss {
+class Dragon3 : public BossKind<Dragon3> {
  public:
-  static inline Dragon3* instance = nullptr;
+  // "Dragon2" touches answer through this instance too (BossContacts).
+  static constexpr const char* kName = "Dragon3";
 
   eng::Vec3 target{0, 0, 0};
   float radius = 7;         // scene
@@ -50,9 +51,9 @@ class Dragon3 : public Boss {
   static constexpr float kLaunchDelay = 0.5f;  // from a mark to its fireball's launch
   static constexpr float kAhead = 2;
 
+  Dragon3() : BossKind({.speedFactor = kSpeedFactor, .damageFactor = kDamageFactor}) {}
+
   void Awake() override;
-  void OnEnable() override;
-  void OnDestroy() override;
   void Update() override;
 
   void FindTarget();
@@ -63,6 +64,9 @@ class Dragon3 : public Boss {
 
   // A fireball reached its mark (its tween completed).
   void _landBall(DragonBall& ball);
+
+ protected:
+  void Appear() override { FindTarget(); }
 };
 
 }  // namespace game
