@@ -31,6 +31,8 @@
 #include "game/run/GameManager.h"
 #include "game/services/Analytics.h"
 #include "game/services/GameEvents.h"
+#include "game/skills/SkillDamage.h"
+#include "game/skills/SkillManager.h"
 
 namespace app {
 
@@ -41,6 +43,15 @@ std::string SummaryFields(const RunSummary& s) {
   out += eng::Cat(",\"level\":", s.level, ",\"kills\":", s.kills, ",\"frames\":", s.frames,
                   ",\"sim_seconds\":", eng::FixedText(s.simSeconds, 3), ",\"coins\":", s.coins,
                   ",\"tickets\":", s.tickets);
+  // Each held weapon (and any that dealt damage) under its red skill tag.
+  out += ",\"damage\":{";
+  bool first = true;
+  for (size_t tag = 0; tag < s.damage.size(); ++tag) {
+    if (s.damage[tag] < 0) continue;
+    out += eng::Cat(first ? "\"" : ",\"", tag, "\":", s.damage[tag]);
+    first = false;
+  }
+  out += "}";
   return out;
 }
 
@@ -230,6 +241,11 @@ int Run(const Options& options) {
     summary.level = p->level;
     summary.coins = p->coin;
     summary.tickets = p->ticket;
+  }
+  for (int32_t tag = game::SkillTag::kFirstRed; tag <= game::SkillTag::kLastRed; ++tag) {
+    const int64_t dealt = game::SkillDamage::Total(tag);
+    const bool held = game::SkillManager::instance && game::SkillManager::instance->LevelOf(tag) > 0;
+    if (held || dealt > 0) summary.damage[static_cast<size_t>(tag)] = dealt;
   }
   summary.frames = engine.time().frameCount;
   summary.simSeconds = engine.time().time;

@@ -2,9 +2,12 @@
 // CPU allows) or in a window, with the bot or a person at the controls.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 
 #include "app/options.h"
+#include "game/types.h"
 
 namespace app {
 
@@ -18,6 +21,14 @@ struct RunSummary {
   double simSeconds = 0;
   int64_t coins = 0;
   int64_t tickets = 0;
+  // Damage dealt by each red skill in the run, by tag; -1 for a skill not
+  // held and without damage (left out of the summary).
+  std::array<int64_t, game::SkillTag::kRedCount> damage = Unlisted();
+  static std::array<int64_t, game::SkillTag::kRedCount> Unlisted() {
+    std::array<int64_t, game::SkillTag::kRedCount> a{};
+    a.fill(-1);
+    return a;
+  }
 };
 
 std::string SummaryFields(const RunSummary& s);  // the JSON fields, without braces

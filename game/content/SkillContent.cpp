@@ -31,6 +31,7 @@
 #include "game/skills/AroundPlayerBulletSpawn.h"
 #include "game/skills/Explode.h"
 #include "game/skills/NearestBulletSpawn.h"
+#include "game/skills/SkillDamage.h"
 #include "game/skills/SkillManager.h"
 #include "game/skills/SnakeBulletSpawner.h"
 #include "game/skills/StaticDirectionSpawner.h"
@@ -477,7 +478,9 @@ eng::Template OrbTemplate() {
 // ---------------------------------------------------------------------------
 
 // The numbers every family reads: count, damage, cooldown, radius, pool size.
-void ReadCommon(ProjectileSkill& s, const DataNode& entry, const char* poolTag) {
+// `kindDamage` is the kind's class-wide damage: its hits count toward this
+// index in the run's damage.
+void ReadCommon(ProjectileSkill& s, const DataNode& entry, const char* poolTag, const int32_t* kindDamage) {
   s.skillIndex = entry.Int("index", {.min = 0, .max = SkillTag::kLastRed});
   s.count = s.baseCount = entry.Int("count", {.min = 0});
   s.damage = s.baseDamage = entry.Int("damage", {.min = 0});
@@ -485,6 +488,7 @@ void ReadCommon(ProjectileSkill& s, const DataNode& entry, const char* poolTag) 
   s.radius = s.baseRadius = entry.Float("radius", {.min = 0});
   s.size = entry.Int("size", {.min = 1});
   s.skillName = poolTag;
+  SkillDamage::Bind(kindDamage, s.skillIndex);
 }
 
 // Settings of a family, or an empty object.
@@ -499,7 +503,7 @@ DataNode Settings(const DataNode& entry) {
 
 ProjectileSkill* AddNearest(eng::GameObject& g, const DataNode& entry) {
   auto& s = g.AddComponent<NearestBulletSpawn>();
-  ReadCommon(s, entry, NearestBulletSpawn::kPoolTag);
+  ReadCommon(s, entry, NearestBulletSpawn::kPoolTag, &NearestBullet::damage);
   DataNode settings = Settings(entry);
   s.timeBetween = settings.FloatOr("timeBetween", 0.12f, {.min = 0});
   s.projectileTemplate = NearestBulletTemplate(settings);
@@ -509,7 +513,7 @@ ProjectileSkill* AddNearest(eng::GameObject& g, const DataNode& entry) {
 
 ProjectileSkill* AddFan(eng::GameObject& g, const DataNode& entry) {
   auto& s = g.AddComponent<StaticDirectionSpawner>();
-  ReadCommon(s, entry, StaticDirectionSpawner::kPoolTag);
+  ReadCommon(s, entry, StaticDirectionSpawner::kPoolTag, &StaticDirectionBullet::damage);
   DataNode settings = Settings(entry);
   s.timeBetWeen = settings.FloatOr("timeBetWeen", 0.04f, {.min = 0});
   s.projectileTemplate = StaticDirectionBulletTemplate(settings);
@@ -518,7 +522,7 @@ ProjectileSkill* AddFan(eng::GameObject& g, const DataNode& entry) {
 
 ProjectileSkill* AddSnakes(eng::GameObject& g, const DataNode& entry) {
   auto& s = g.AddComponent<SnakeBulletSpawner>();
-  ReadCommon(s, entry, SnakeBulletSpawner::kPoolTag);
+  ReadCommon(s, entry, SnakeBulletSpawner::kPoolTag, &SnakeBullet::damage);
   DataNode settings = Settings(entry);
   s.timeBetween = settings.FloatOr("timeBetween", 0.08f, {.min = 0});
   s.projectileTemplate = SnakeTemplate(settings);
@@ -527,7 +531,7 @@ ProjectileSkill* AddSnakes(eng::GameObject& g, const DataNode& entry) {
 
 ProjectileSkill* AddOrbs(eng::GameObject& g, const DataNode& entry) {
   auto& s = g.AddComponent<AroundPlayerBulletSpawn>();
-  ReadCommon(s, entry, AroundPlayerBulletSpawn::kPoolTag);
+  ReadCommon(s, entry, AroundPlayerBulletSpawn::kPoolTag, &AroundPlayerBullet::damage);
   DataNode settings = Settings(entry);
   s.speed = s.baseSpeed = settings.FloatOr("speed", 160);
   s.projectileTemplate = OrbTemplate();

@@ -9,8 +9,9 @@
 #include "game/enemies/ObjectPooler.h"
 #include "game/player/HealthBar.h"
 #include "game/player/Player.h"
-#include "game/services/GameEvents.h"
 #include "game/run/GameManager.h"
+#include "game/services/GameEvents.h"
+#include "game/skills/SkillDamage.h"
 
 namespace game {
 
@@ -45,9 +46,9 @@ void EnemyProperties::_takeDamage(int32_t Damage) {
   curHp -= static_cast<float>(Damage);
   damageTaken += Damage;
   eng::Vec3 position = transform().position();
-  eng::GameObject* popup =
-      ObjectPooler::instance ? ObjectPooler::instance->SpawnFromPool("DamagePopUp", position, eng::Euler(90, 0, 0))
-                             : nullptr;
+  eng::GameObject* popup = ObjectPooler::instance
+                               ? ObjectPooler::instance->SpawnFromPool("DamagePopUp", position, eng::Euler(90, 0, 0))
+                               : nullptr;
   bool boss = isBoss || isMiniBoss;
   if (boss && healthBar) healthBar->_setHealth(curHp);
   if (popup) {
@@ -59,11 +60,20 @@ void EnemyProperties::_takeDamage(int32_t Damage) {
   if (curHp <= 0) DestroyEnemy();
 }
 
-void EnemyProperties::TakeDamageStay(int32_t tickDamage) { Linger(tickDamage); }
+void EnemyProperties::TakeSkillDamage(const int32_t& kindDamage) {
+  const int32_t value = kindDamage;
+  SkillDamage::Record(&kindDamage, value);
+  _takeDamage(value);
+}
 
-bool EnemyProperties::Linger(int32_t tickDamage) {
+void EnemyProperties::TakeDamageStay(int32_t tickDamage, const int32_t* kind) {
+  Linger(tickDamage, kind);
+}
+
+bool EnemyProperties::Linger(int32_t tickDamage, const int32_t* kind) {
   if (timer <= 0) {
     timer = timeGetDamage;
+    if (kind) SkillDamage::Record(kind, tickDamage);
     _takeDamage(tickDamage);
     return true;
   }
@@ -76,7 +86,10 @@ void EnemyProperties::OnTriggerEnter(eng::Collider& other) {
   if (!rule) return;
   eng::Vec3 from = other.transform().position();
   eng::Quat turned = other.transform().rotation();
-  _takeDamage(rule->damage ? *rule->damage : 0);
+  if (rule->damage)
+    TakeSkillDamage(*rule->damage);
+  else
+    _takeDamage(0);
   if (!rule->effect.empty()) SpawnEffect(rule->effect, eng::Identity());
   if (!rule->turnedEffect.empty()) SpawnEffect(rule->turnedEffect, turned);
   if (rule->push != 0) pushByBullet(from, rule->push);
@@ -85,7 +98,8 @@ void EnemyProperties::OnTriggerEnter(eng::Collider& other) {
 void EnemyProperties::OnTriggerStay(eng::Collider& other) {
   const LingerRule* rule = EnemyHitRules::FindLinger(other.gameObject());
   if (!rule) return;
-  if (Linger(rule->damage ? *rule->damage : 0) && !rule->effect.empty()) SpawnEffect(rule->effect, eng::Identity());
+  if (Linger(rule->damage ? *rule->damage : 0, rule->damage) && !rule->effect.empty())
+    SpawnEffect(rule->effect, eng::Identity());
 }
 
 void EnemyProperties::SpawnEffect(std::string_view tag, eng::Quat rotation) {

@@ -60,8 +60,12 @@ class EnemyProperties : public eng::Component {
 
   // Subtracts the damage, shows the window's running total, dies at 0.
   void _takeDamage(int32_t Damage);
-  // Lingering damage on the shared tick (the soul harvester).
-  void TakeDamageStay(int32_t damage);
+  // A weapon's hit: the value of its kind's class-wide damage field, counted
+  // toward that weapon in the run's damage (SkillDamage).
+  void TakeSkillDamage(const int32_t& kindDamage);
+  // Lingering damage on the shared tick (the soul harvester). With `kind`,
+  // the field the damage comes from, a tick counts toward that weapon.
+  void TakeDamageStay(int32_t damage, const int32_t* kind = nullptr);
   // An instant horizontal shift away from a projectile (not for the boss).
   void pushByBullet(eng::Vec3 bulletPos, float scale);
   void DestroyEnemy();
@@ -78,7 +82,7 @@ class EnemyProperties : public eng::Component {
 
  private:
   // Ticks lingering damage; true when this call applied it.
-  bool Linger(int32_t tickDamage);
+  bool Linger(int32_t tickDamage, const int32_t* kind);
   void SpawnEffect(std::string_view tag, eng::Quat rotation);
   void ShowHealth();
 };

@@ -10,6 +10,7 @@
 #include "game/services/GameEvents.h"
 #include "game/skills/AroundPlayerBulletSpawn.h"
 #include "game/skills/ProjectileSkill.h"
+#include "game/skills/SkillDamage.h"
 #include "game/ui/ShowSkill.h"
 
 namespace game {
@@ -29,6 +30,7 @@ const std::vector<int32_t>& IntroRedSkills(ChapterManager* c) {
 
 void SkillManager::Awake() {
   instance = this;
+  SkillDamage::Reset();  // a new scene starts a new run
 }
 
 void SkillManager::OnDestroy() {
@@ -304,6 +306,7 @@ void SkillManager::LevelUpBlueSkill(int32_t skillTag, std::string_view from) {
 
 void SkillManager::ResetAllRedSkills() {
   ProjectileSkill::damageScale = 1;
+  SkillDamage::Reset();  // the run's damage per weapon starts over
   for (ProjectileSkill* s : projectileSkills) {
     s->ResetSkill();
     s->gameObject().SetActive(false);

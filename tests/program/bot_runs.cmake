@@ -37,6 +37,13 @@ file(STRINGS ${WORK}/win.trace last REGEX "\"ev\":\"summary\"")
 if(NOT last MATCHES "\"result\":\"win\"")
   message(FATAL_ERROR "the trace does not end in the summary: ${last}")
 endif()
+# Every weapon the bot held shows its damage, and the ones it fired dealt some.
+if(NOT win MATCHES ",\"damage\":{(\"[0-9]+\":[0-9]+,?)+}}$" OR win MATCHES "\"[0-9]+\":0[,}]")
+  message(FATAL_ERROR "the summary does not show each weapon's damage: ${win}")
+endif()
+if(NOT last MATCHES ",\"damage\":{")
+  message(FATAL_ERROR "the trace's summary lacks the damage: ${last}")
+endif()
 
 run_bot(a --chapter 2 --minutes 1 --seed 7 --save-dir ${WORK}/a --trace ${WORK}/a.trace)
 run_bot(b --chapter 2 --minutes 1 --seed 7 --save-dir ${WORK}/b --trace ${WORK}/b.trace)

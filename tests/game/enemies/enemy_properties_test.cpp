@@ -8,6 +8,8 @@
 #include "engine/render/effects.h"
 #include "game/enemies/EnemyHitRules.h"
 #include "game/enemies/FloatDamageText.h"
+#include "game/skills/SkillDamage.h"
+#include "game/skills/SkillManager.h"
 #include "tests/game/enemies/enemy_scene.h"
 
 namespace game {
@@ -96,9 +98,8 @@ TEST_F(EnemyPropertiesTest, TheNumberIsColouredBySize) {
     int32_t value;
     int entry;
   };
-  const Case cases[] = {{0, 0},   {29, 0},  {30, 1},  {99, 1},   {100, 2},  {199, 2},
-                        {200, 4}, {250, 4}, {499, 4}, {500, 5},  {999, 5},  {1000, 3},
-                        {1200, 3}, {-1, 3}};
+  const Case cases[] = {{0, 0},   {29, 0},  {30, 1},  {99, 1},  {100, 2},  {199, 2},  {200, 4},
+                        {250, 4}, {499, 4}, {500, 5}, {999, 5}, {1000, 3}, {1200, 3}, {-1, 3}};
   eng::GameObject& popup = *s.pooler().SpawnFromPool("DamagePopUp", {0, 0, 0}, eng::Identity());
   auto& text = *popup.GetComponent<FloatDamageText>();
   for (const Case& c : cases) {
@@ -119,8 +120,8 @@ TEST_F(EnemyPropertiesTest, TheGemFollowsTheLevelTable) {
     int level, a, grade;
   };
   const Case cases[] = {
-      {1, 94, 1},  {10, 95, 2},  {11, 59, 1}, {20, 60, 2}, {20, 95, 3}, {21, 29, 1}, {25, 84, 2}, {25, 90, 3},
-      {31, 29, 2}, {40, 30, 3},  {40, 90, 4}, {41, 0, 3},  {45, 59, 3}, {45, 60, 4}, {51, 24, 3}, {80, 25, 4},
+      {1, 94, 1},  {10, 95, 2}, {11, 59, 1}, {20, 60, 2}, {20, 95, 3}, {21, 29, 1}, {25, 84, 2}, {25, 90, 3},
+      {31, 29, 2}, {40, 30, 3}, {40, 90, 4}, {41, 0, 3},  {45, 59, 3}, {45, 60, 4}, {51, 24, 3}, {80, 25, 4},
   };
   for (const Case& c : cases)
     EXPECT_EQ(EnemyProperties::GemGradeFor(c.level, c.a), c.grade) << "level " << c.level << ", a = " << c.a;
@@ -253,6 +254,42 @@ TEST_F(EnemyPropertiesTest, LingeringDamageFromASkillTicksOnTheSharedCountdown) 
   EXPECT_FLOAT_EQ(p.timer, p.timeGetDamage);
   p.TakeDamageStay(3);
   EXPECT_FLOAT_EQ(p.curHp, 997) << "then it waits out the interval";
+}
+
+TEST_F(EnemyPropertiesTest, EachHitAndTickCountsTowardTheWeaponItsKindIsBoundToUntilTheRunRestarts) {
+  const HitRule hits[] = {{.tag = "TestBolt", .damage = &TestBolt::damage}};
+  const LingerRule lingers[] = {{.tag = "TestFlame", .damage = &TestFlame::damage}};
+  EnemyHitRules::Use(hits, lingers);
+  SkillDamage::Bind(&TestBolt::damage, 3);
+  SkillDamage::Bind(&TestFlame::damage, 15);
+  SkillDamage::Reset();
+  TestBolt::damage = 7;
+  TestFlame::damage = 4;
+  eng::GameObject& e = s.Enemy(0, {6, 0, 6});
+  Hold(e);
+  auto& p = Tough(e);
+  Projectile("TestBolt", e.transform().position() + eng::Vec3(-0.5f, 0.5f, 0));
+  eng::GameObject& flame = Projectile("TestFlame", e.transform().position(), 1.5f);
+  s.f.Frames(40);  // the tick comes every half second: two ticks
+  flame.SetActive(false);
+  EXPECT_EQ(SkillDamage::Total(3), 7) << "the bolt's one hit";
+  EXPECT_EQ(SkillDamage::Total(15), 8) << "two ticks of the flame";
+  EXPECT_FLOAT_EQ(1000 - p.curHp, 15) << "the tally is what the enemy lost";
+
+  // Own-code hits pass their kind's field; unbound fields and plain damage count nowhere.
+  p.TakeSkillDamage(TestBolt::damage);
+  static int32_t unbound = 50;
+  p.TakeSkillDamage(unbound);
+  p._takeDamage(30);
+  SkillDamage::Add(SkillTag::kFirstBlue, 99);
+  EXPECT_EQ(SkillDamage::Total(3), 14);
+  int64_t all = 0;
+  for (int32_t tag = SkillTag::kFirstRed; tag <= SkillTag::kLastRed; ++tag) all += SkillDamage::Total(tag);
+  EXPECT_EQ(all, 14 + 8);
+
+  SkillManager::instance->Restart();
+  EXPECT_EQ(SkillDamage::Total(3), 0) << "a new run starts from nothing";
+  EXPECT_EQ(SkillDamage::TagOf(&TestBolt::damage), 3) << "the bindings stay";
 }
 
 TEST_F(EnemyPropertiesTest, EveryRuleOfTheGameTablesReadsAKindsDamageAndTheContactsReadTheGameTablesByDefault) {
