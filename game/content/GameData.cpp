@@ -3,6 +3,7 @@
 #include "game/content/BossContent.h"
 #include "game/content/DataFile.h"
 #include "game/content/EnemyContent.h"
+#include "game/services/AppConfig.h"
 #include "game/services/SimulatedAdNetwork.h"
 #include "game/ui/SkillRender.h"
 
@@ -18,6 +19,7 @@ void CheckGameData() {
     entry.String("family");
   }
   AdConfig::Load();
+  AppConfig::Load();
 }
 
 }  // namespace game
