@@ -352,12 +352,24 @@ void Engine::RemoveSceneLoaded(int id) {
   std::erase_if(sceneLoaded_, [id](const auto& p) { return p.first == id; });
 }
 
+int Engine::AddSceneUnloading(std::function<void(int)> fn) {
+  int id = nextSceneListener_++;
+  sceneUnloading_.emplace_back(id, std::move(fn));
+  return id;
+}
+
+void Engine::RemoveSceneUnloading(int id) {
+  std::erase_if(sceneUnloading_, [id](const auto& p) { return p.first == id; });
+}
+
 void Engine::DoLoadScene(int buildIndex) {
   auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](const SceneEntry& s) { return s.buildIndex == buildIndex; });
   if (it == scenes_.end()) {
     Log::Error("LoadScene: no scene with build index ", buildIndex);
     return;
   }
+  // Careful: a listener may add or remove listeners; walk by index.
+  for (size_t i = 0; i < sceneUnloading_.size(); ++i) sceneUnloading_[i].second(activeScene_);
   // Unload: every root object that does not survive scene loads.
   DestroyRoots([](const GameObject& g) { return g.sceneId_ != 0; });
   ++currentSceneId_;

@@ -135,6 +135,14 @@ class Engine {
   // Called after a scene was built: (buildIndex).
   int AddSceneLoaded(std::function<void(int)> fn);
   void RemoveSceneLoaded(int id);
+  // Called when a scene load begins, before the objects of the scene being
+  // left are destroyed (they may still be reached): (buildIndex of that
+  // scene, -1 for the first load).
+  int AddSceneUnloading(std::function<void(int)> fn);
+  void RemoveSceneUnloading(int id);
+
+  // The seed the run's generator started from.
+  uint64_t seed() const { return config_.seed; }
 
  private:
   friend class GameObject;
@@ -197,6 +205,7 @@ class Engine {
   int pendingScene_ = -1;
   std::unique_ptr<AsyncOperation> asyncOp_;
   std::vector<std::pair<int, std::function<void(int)>>> sceneLoaded_;
+  std::vector<std::pair<int, std::function<void(int)>>> sceneUnloading_;
   int nextSceneListener_ = 1;
 
   std::vector<void*> services_;

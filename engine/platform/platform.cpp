@@ -16,6 +16,8 @@ struct State {
   bool reachable = true;
   int64_t vibrations = 0;
   std::vector<std::pair<int, std::function<void()>>> lowMemory;
+  ApplicationState appState = ApplicationState::Foreground;
+  std::vector<std::pair<int, std::function<void(ApplicationState)>>> appStateListeners;
   int nextId = 1;
 };
 State& S() {
@@ -49,6 +51,28 @@ void RemoveLowMemoryListener(int id) {
 }
 void NotifyLowMemory() {
   for (auto& [id, fn] : S().lowMemory) fn();
+}
+
+std::string_view ToString(ApplicationState state) {
+  return state == ApplicationState::Foreground ? "Foreground" : "Background";
+}
+
+void SetApplicationState(ApplicationState state) {
+  if (S().appState == state) return;
+  S().appState = state;
+  // Careful: a listener may add or remove listeners; walk by index.
+  auto& listeners = S().appStateListeners;
+  for (size_t i = 0; i < listeners.size(); ++i) listeners[i].second(state);
+}
+ApplicationState GetApplicationState() { return S().appState; }
+
+int AddApplicationStateListener(std::function<void(ApplicationState)> fn) {
+  int id = S().nextId++;
+  S().appStateListeners.emplace_back(id, std::move(fn));
+  return id;
+}
+void RemoveApplicationStateListener(int id) {
+  std::erase_if(S().appStateListeners, [id](const auto& p) { return p.first == id; });
 }
 
 }  // namespace eng::Platform

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 namespace eng::Platform {
 
@@ -28,5 +29,18 @@ int64_t VibrationCount();
 int AddLowMemoryListener(std::function<void()> fn);
 void RemoveLowMemoryListener(int id);
 void NotifyLowMemory();
+
+// Whether the player is in the game: the desktop window holds the focus,
+// the web page is visible. The program feeds it (the window's focus, the
+// page's visibility changes); listeners hear each change on the main
+// thread, between frames. Foreground after Background is the player coming
+// back from another application.
+enum class ApplicationState : uint8_t { Background = 0, Foreground = 1 };
+std::string_view ToString(ApplicationState state);
+// A state equal to the current one is no change and reaches nobody.
+void SetApplicationState(ApplicationState state);
+ApplicationState GetApplicationState();
+int AddApplicationStateListener(std::function<void(ApplicationState)> fn);
+void RemoveApplicationStateListener(int id);
 
 }  // namespace eng::Platform

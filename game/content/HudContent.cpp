@@ -20,6 +20,8 @@
 #include "game/player/Player.h"
 #include "game/run/GameManager.h"
 #include "game/run/playBtnController.h"
+#include "game/services/AppOpenAdService.h"
+#include "game/services/MediatedAdsClient.h"
 #include "game/services/SimulatedAdNetwork.h"
 #include "game/ui/AdOfferPanel.h"
 #include "game/ui/AutoHide.h"
@@ -938,8 +940,11 @@ void Wire(Hud& h) {
 void BuildHudContent(eng::Engine& engine, ChapterScene& scene) {
   RegisterHudSprites();
   // The ad network's configuration is read now, so a bad data/ads.json
-  // stops the program before play rather than at the first ad.
+  // stops the program before play rather than at the first ad; the ads
+  // client and the app-open service start loading from the first scene on.
   SimulatedAdNetwork::Ensure();
+  MediatedAdsClient::Instance();
+  AppOpenAdService::Instance();
 
   Hud h;
   h.engine = &engine;

@@ -1,42 +1,63 @@
-// The stand-in for the ad-mediation network: a rewarded video is a
-// full-screen "Ad" overlay with a countdown in real time and a close
-// button. Closing before the countdown ends answers Skipped, closing after
-// it Finished; no network (eng::Platform::IsReachable() false) or no fill
-// answers Failed at once, before the request returns, the way the real
-// client answers when nothing is loaded.
+// The stand-in for the ad networks (the default behind AdsSdk): the
+// mediation SDK with its rewarded video, rewarded interstitial and medium
+// rectangle, and the app-open ad network, as one component.
 //
-// Every request gets exactly one answer. An answer for an ad that was on
-// screen comes on the main thread at least one frame after the overlay
-// closed (from the network's Update), so the panel that asked sees the
-// overlay gone before it grants anything. The one exception: when another
-// scene loads first, the pending answer is dropped with the panels that
-// asked for it (its callback would reach objects that are gone).
+// It behaves like the real thing the client was written against: ads are
+// loaded ahead (taking `loadSeconds` of real time), fill or not by the fill
+// rate, fail with NoNetwork while eng::Platform::IsReachable() is false,
+// are consumed by showing them, and every callback comes from the
+// network's Update, never from inside the call that caused it.
 //
-// The network lives on a persistent object ("AdNetwork") of the current
-// engine, made on first use; its overlay is the child "AdOverlay", active
-// only while an ad is on screen, with the close button "AdClose" and the
-// countdown label "AdCountdown" (names the bot looks for).
+// A full-screen ad is the overlay "AdOverlay" (a child of the persistent
+// object "AdNetwork"), with its kind in big letters ("Rewarded video",
+// "Rewarded interstitial", "App-open ad"), a countdown in real time
+// ("AdCountdown") and the close button "AdClose" (names the bot looks
+// for). A rewarded ad pays its reward when the countdown ends; closing it
+// before then is an early close. The medium rectangle is the box "AdMRec"
+// at the bottom of the screen.
 //
-// Configuration: data/ads.json ({"fillRate": 0..1, "seconds": >= 0}),
-// then the environment variables HORDEFIELD_AD_FILL and
-// HORDEFIELD_AD_SECONDS, which win over the file.
+// Configuration: data/ads.json, one section per format ("rewarded",
+// "rewardedInterstitial", "mrec", "appOpen"), then the environment:
+// HORDEFIELD_AD_FILL and HORDEFIELD_AD_SECONDS set the fill rate and the
+// length of both rewarded formats, HORDEFIELD_APP_OPEN_FILL the app-open
+// fill rate.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/core/random.h"
 #include "engine/ui/widgets.h"
-#include "game/types.h"
+#include "game/services/AdsSdk.h"
 
 namespace game {
 
 class DataNode;
 
+// How one simulated format behaves.
+struct AdFormatConfig {
+  float fillRate = 1.0f;         // share of loads that find an ad, 0..1
+  float seconds = 5.0f;          // length of one ad on screen, real seconds
+  float loadSeconds = 1.0f;      // time a load takes, real seconds
+  float displayFailRate = 0.0f;  // share of shows that fail to display
+  float earlyCloseRate = 0.0f;   // share of shows the viewer closes halfway, before the reward
+  float revenue = 0.01f;         // paid per impression, USD
+  std::string network = "Simulated Network";
+
+  // Reads a section; absent fields keep the values of `defaults`.
+  static AdFormatConfig FromData(const DataNode& node, const AdFormatConfig& defaults);
+};
+
 struct AdConfig {
-  float fillRate = 1.0f;  // share of requests that find an ad, 0..1
-  float seconds = 5.0f;   // length of one ad, real seconds
+  AdFormatConfig rewarded;
+  AdFormatConfig rewardedInterstitial;
+  AdFormatConfig mrec{.seconds = 0, .revenue = 0.002f};
+  AdFormatConfig appOpen{.seconds = 4, .revenue = 0.005f, .network = "Simulated App Open"};
+  float initSeconds = 0.5f;  // the SDK's start-up, real seconds
 
   // Defaults, then data/ads.json when it exists (a bad file throws a
   // DataError naming the file, field and reason), then the environment.
@@ -45,38 +66,55 @@ struct AdConfig {
   static AdConfig FromData(const DataNode& root);
   // Applies overrides given as text (null: no override). A value that is not
   // a number in range is reported with the variable's name and ignored.
-  void ApplyOverrides(const char* fill, const char* seconds);
+  void ApplyOverrides(const char* fill, const char* seconds, const char* appOpenFill = nullptr);
   void ApplyEnvironment();
 };
 
-class SimulatedAdNetwork : public eng::Component {
+class SimulatedAdNetwork : public eng::Component, public IMediationSdk, public IAppOpenAdNetwork {
  public:
-  using ResultCallback = std::function<void(ShowResult)>;
-
   // The network of the current engine, made (with its overlay) if missing.
   static SimulatedAdNetwork& Ensure();
   // The network of the current engine, or null when none was made.
   static SimulatedAdNetwork* Get();
-  // Shows a rewarded video on the current engine's network.
-  static void Request(const std::string& placement, ResultCallback onResult);
 
   AdConfig config;
 
-  // Counts for tests and the trace: requests asked, ads put on screen.
+  // Counts for tests and the bot: shows asked, ads put on screen, loads
+  // asked, app-open ads shown.
   int32_t requests = 0;
   int32_t shown = 0;
+  int32_t loads = 0;
+  int32_t appOpenLoads = 0;
+  int32_t appOpenShown = 0;
   std::string lastPlacement;
 
-  void ShowRewardedVideo(const std::string& placement, ResultCallback onResult);
-  // What the close button does: the overlay goes, the answer follows.
-  void Close();
+  // --- IMediationSdk ---
+  void Initialize(const std::string& sdkKey, std::function<void()> onInitialized) override;
+  void SetListener(MediationFormat format, const std::string& adUnitId, IMediationAdListener* listener) override;
+  void LoadAd(MediationFormat format, const std::string& adUnitId) override;
+  bool IsAdReady(MediationFormat format, const std::string& adUnitId) const override;
+  void ShowAd(MediationFormat format, const std::string& adUnitId, const std::string& placement) override;
+  void CreateMRec(const std::string& adUnitId, MRecPosition position, IMediationAdListener* listener) override;
+  void ShowMRec(const std::string& adUnitId) override;
+  void HideMRec(const std::string& adUnitId) override;
+  void DestroyMRec(const std::string& adUnitId) override;
+  bool IsShowingFullscreenAd() const override { return showing_.active; }
 
-  bool IsShowing() const { return state_ == State::Showing; }
-  // True from a request until its answer has been delivered.
-  bool IsBusy() const { return state_ != State::Idle; }
-  // Real seconds of the ad still to watch (0 once it may be closed with
-  // its reward).
-  float SecondsLeft() const { return secondsLeft_ > 0 ? secondsLeft_ : 0; }
+  // --- IAppOpenAdNetwork ---
+  void LoadAppOpenAd(const std::string& adUnitId, ScreenOrientation orientation, const AppOpenAdRequest& request,
+                     LoadCallback onLoaded) override;
+
+  // Every loaded ad is gone, as if each had expired: with a fill rate of 0
+  // the next request finds nothing (tests, and trying the no-fill paths).
+  void DiscardLoadedAds();
+
+  // What the close button does: the overlay goes, the callbacks follow.
+  void Close();
+  bool IsShowing() const { return showing_.active; }
+  bool IsShowingAppOpen() const { return showing_.active && showing_.appOpen; }
+  bool IsMRecShown() const;
+  // Real seconds of the ad still to watch (0 once closing it pays).
+  float SecondsLeft() const { return showing_.secondsLeft > 0 ? showing_.secondsLeft : 0; }
 
   eng::GameObject* overlay() const { return overlay_; }
   eng::Button* closeButton() const { return closeButton_; }
@@ -84,28 +122,75 @@ class SimulatedAdNetwork : public eng::Component {
   void Awake() override;
   void Update() override;
   void OnDestroy() override;
-  // A new scene: the ad on screen, and the answer owed to the old scene, go.
-  void DropForSceneChange();
 
  private:
-  enum class State : uint8_t { Idle, Showing, Delivering };
-  void BuildOverlay();
-  void ShowCountdown();
-  bool HasFill();
+  class SimAppOpenAd;
+  struct Unit {
+    MediationFormat format;
+    std::string id;
+    IMediationAdListener* listener = nullptr;
+    enum class State : uint8_t { Empty, Loading, Ready } state = State::Empty;
+    double loadDoneAt = 0;
+  };
+  struct MRec {
+    std::string id;
+    IMediationAdListener* listener = nullptr;
+    bool visible = false;
+    bool loaded = false;
+    bool loading = false;
+    double loadDoneAt = 0;
+  };
+  struct AppOpenLoad {
+    std::string id;
+    double doneAt = 0;
+    LoadCallback onLoaded;
+  };
+  struct Showing {
+    bool active = false;
+    bool appOpen = false;
+    MediationFormat format = MediationFormat::Rewarded;
+    std::string unitId;
+    float seconds = 0;
+    float secondsLeft = 0;
+    float closeAtLeft = -1;  // an early close: closes itself when this much is left
+    bool rewardPaid = false;
+    std::shared_ptr<SimAppOpenAd> appOpenAd;
+  };
 
-  State state_ = State::Idle;
-  float secondsLeft_ = 0;
+  Unit* FindUnit(MediationFormat format, const std::string& id);
+  const Unit* FindUnit(MediationFormat format, const std::string& id) const;
+  MRec* FindMRec(const std::string& id);
+  const AdFormatConfig& ConfigOf(MediationFormat format) const;
+  AdInfo InfoFor(MediationFormat format, const std::string& id, const std::string& placement) const;
+  bool Draw(float rate);
+  // Runs `fn` from the next Update (the main-thread callback path).
+  void Post(std::function<void()> fn);
+  void ShowAppOpen(const std::shared_ptr<SimAppOpenAd>& ad);
+  void PutOnScreen(std::string kind, std::string placement, const AdFormatConfig& c);
+  void FinishLoads(double now);
+  void BuildOverlay();
+  void BuildMRec();
+  void ShowCountdown();
+
+  eng::Rng rng_;
+  bool initialized_ = false;
+  double initDoneAt_ = -1;
+  std::function<void()> onInitialized_;
+  std::vector<Unit> units_;
+  std::vector<MRec> mrecs_;
+  std::vector<AppOpenLoad> appOpenLoads_;
+  std::vector<std::function<void()>> posted_, delivering_;
+  Showing showing_;
   int32_t shownSeconds_ = -1;  // the whole second on the label, to rebuild it only when it changes
-  ShowResult result_ = ShowResult::Skipped;
-  int64_t closedFrame_ = 0;
-  ResultCallback onResult_;
-  int sceneListener_ = 0;
 
   eng::GameObject* overlay_ = nullptr;
+  eng::Text* kindText_ = nullptr;
   eng::Text* placementText_ = nullptr;
   eng::Text* countdownText_ = nullptr;
   eng::Image* countdownRing_ = nullptr;
+  eng::GameObject* countdownTrack_ = nullptr;
   eng::Button* closeButton_ = nullptr;
+  eng::GameObject* mrecView_ = nullptr;
 };
 
 }  // namespace game

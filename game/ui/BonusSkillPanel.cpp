@@ -59,7 +59,7 @@ void BonusSkillPanel::Claim() {
       return;  // the offer stays open and can still be declined
     }
     if (ui && ui->loadingNoInternetImg) ui->loadingNoInternetImg->SetActive(true);
-    MediatedAdsClient::ShowRewardedVideo(kPlacement, [this](ShowResult result) {
+    MediatedAdsClient::Instance().ShowRewardedVideo(kPlacement, [this](ShowResult result) {
       if (UIManager::instance && UIManager::instance->loadingNoInternetImg)
         UIManager::instance->loadingNoInternetImg->SetActive(false);
       if (result == ShowResult::Finished) GrantLevel();

@@ -153,7 +153,7 @@ bool UIManager::RequestRewardedAd(const std::string& placementName, std::functio
     return false;
   }
   if (ui) SetActive(ui->loadingNoInternetImg, true);
-  MediatedAdsClient::ShowRewardedVideo(placementName, [onResult = std::move(onResult)](ShowResult result) {
+  MediatedAdsClient::Instance().ShowRewardedVideo(placementName, [onResult = std::move(onResult)](ShowResult result) {
     if (UIManager* u = instance) SetActive(u->loadingNoInternetImg, false);
     if (onResult) onResult(result);
   });

@@ -7,6 +7,7 @@
 #include <GLFW/glfw3.h>
 
 #include "engine/core/log.h"
+#include "engine/platform/platform.h"
 
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
@@ -225,6 +226,9 @@ void Window::OnFocus(GLFWwindow* w, int focused) {
   Window* self = Self(w);
   self->focused_ = focused == GLFW_TRUE;
   if (!self->focused_) self->focusLost_ = true;
+  // The player leaving for another application and coming back.
+  Platform::SetApplicationState(self->focused_ ? Platform::ApplicationState::Foreground
+                                               : Platform::ApplicationState::Background);
 }
 
 void Window::OnKey(GLFWwindow* w, int glfwKey, int, int action, int) {

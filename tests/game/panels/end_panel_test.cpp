@@ -91,7 +91,7 @@ TEST_F(EndPanelTest, ABonusAdThatDoesNotFinishChangesNothing) {
   SkipAd();
   EXPECT_EQ(end().adsEndGame, 3);
   EXPECT_EQ(Get<eng::Text>(Layout(false) + "X3Button/Label").text, "X3");
-  ads().config.fillRate = 0;
+  NoFill();
   Tap(Layout(false) + "X3Button");
   EXPECT_EQ(end().adsEndGame, 3);
   EXPECT_EQ(player().coin, coins);

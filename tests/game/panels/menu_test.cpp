@@ -145,7 +145,7 @@ TEST_F(MenuTest, AMenuAdThatIsSkippedOrCannotBeShownGrantsNothing) {
   int coins = player().coin, tickets = player().ticket;
   Tap("OfferBtn/FreeRewardBtn");
   SkipAd();
-  ads().config.fillRate = 0;
+  NoFill();
   Tap("OfferBtn/FreeRewardBtn");
   EXPECT_FALSE(ui().loadingNoInternetImg->activeSelf()) << "the wait overlay goes with the failure";
   eng::Platform::SetReachable(false);

@@ -11,6 +11,7 @@
 #include "engine/ui/widgets.h"
 #include "game/player/Player.h"
 #include "game/run/GameManager.h"
+#include "game/services/MediatedAdsClient.h"
 #include "game/services/SimulatedAdNetwork.h"
 #include "tests/support/scene_fixture.h"
 
@@ -20,8 +21,12 @@ class PanelTest : public ::testing::Test {
  protected:
   PanelTest() {
     eng::Platform::SetReachable(true);
-    // Short ads keep the tests quick; every ad finds a fill.
-    ads().config = {.fillRate = 1, .seconds = 0.5f};
+    // Short ads that load at once keep the tests quick; every ad finds a fill.
+    ads().config.initSeconds = 0;
+    ads().config.rewarded = {.fillRate = 1, .seconds = 0.5f, .loadSeconds = 0};
+    // The ads client is up and its first video loaded, as after a moment
+    // on the menu.
+    EXPECT_TRUE(f.RunUntil([] { return MediatedAdsClient::Instance().IsRewardedVideoReady(); }, 30));
   }
   ~PanelTest() override { eng::Platform::SetReachable(true); }
 
@@ -71,7 +76,8 @@ class PanelTest : public ::testing::Test {
   // A touch on the empty middle of the screen.
   void ResumeTouch() { f.Tap({540, 1100}); }
 
-  // Answers the ad on screen through its overlay.
+  // Answers the ad on screen through its overlay; the answer comes a frame
+  // after the ads client hears of the close.
   void WatchAd() {
     ASSERT_TRUE(ads().IsShowing());
     ASSERT_TRUE(f.RunUntil([&] { return ads().SecondsLeft() == 0; }, 600));
@@ -82,6 +88,11 @@ class PanelTest : public ::testing::Test {
     ASSERT_TRUE(ads().IsShowing());
     f.TapWidget(ads().closeButton()->gameObject());
     f.Frames(2);
+  }
+  // Nothing to show: the loaded video is gone and no new one fills.
+  void NoFill() {
+    ads().config.rewarded.fillRate = 0;
+    ads().DiscardLoadedAds();
   }
 
   // The hero's health runs out.

@@ -120,7 +120,7 @@ TEST_F(RevivePanelTest, ATapAfterTheCountdownRanOutDoesNotReviveAHeroTheRunIsEnd
 }
 
 TEST_F(RevivePanelTest, TheCountdownStandsStillWhileTheReviveAdPlays) {
-  ads().config.seconds = 30;
+  ads().config.rewarded.seconds = 30;
   DieWith(0);
   Tap("RevivePanel/Card/AdButton");
   float fill = revive().reviveTimer->fillAmount;

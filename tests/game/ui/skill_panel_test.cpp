@@ -252,7 +252,7 @@ TEST_F(SkillPanelTest, ClaimingWithThreeTicketsSpendsOneAndGrantsTheLevelWithout
   button(0).RenderSkill(22);
   Take(0);
   hero().ticket = 3;
-  const int32_t requests = MediatedAdsClient::requests;
+  const int32_t requests = MediatedAdsClient::Instance().requests;
   Offer(6, 22);
   Take(0);
   ASSERT_TRUE(bonus().gameObject().activeSelf());
@@ -263,7 +263,7 @@ TEST_F(SkillPanelTest, ClaimingWithThreeTicketsSpendsOneAndGrantsTheLevelWithout
   EXPECT_EQ(roster().skillLevels[22], 3);
   EXPECT_EQ(strip().skillList[4].level->text, "3");
   EXPECT_EQ(roster().activeSkillRate, rate + 5);
-  EXPECT_EQ(MediatedAdsClient::requests, requests);
+  EXPECT_EQ(MediatedAdsClient::Instance().requests, requests);
   EXPECT_EQ(gm().gameState, GameState::Play);
   EXPECT_FALSE(bonus().gameObject().activeSelf());
 }
@@ -287,10 +287,11 @@ TEST_P(BonusAdTest, WithoutTicketsTheLevelIsPaidByARewardedAdAndGrantedOnlyWhenI
   Take(0);
   ASSERT_TRUE(bonus().gameObject().activeSelf());
   SimulatedAdNetwork& network = SimulatedAdNetwork::Ensure();
-  network.config.seconds = 0.5f;
-  network.config.fillRate = c.fillRate;
+  network.config.rewarded.seconds = 0.5f;
+  network.config.rewarded.fillRate = c.fillRate;
+  if (c.fillRate == 0) network.DiscardLoadedAds();
   bonus().Claim();
-  EXPECT_EQ(MediatedAdsClient::lastPlacement, "GetBonusSkill");
+  EXPECT_EQ(MediatedAdsClient::Instance().lastPlacement, "GetBonusSkill");
   eng::GameObject* wait = UIManager::instance->loadingNoInternetImg;
   ASSERT_NE(wait, nullptr);
   if (network.IsShowing()) {
@@ -321,9 +322,9 @@ TEST_F(SkillPanelTest, WithoutNetworkTheAdOfferShowsTheNoInternetMessageAndStays
   Offer(6, 4);
   Take(0);
   eng::Platform::SetReachable(false);
-  const int32_t requests = MediatedAdsClient::requests;
+  const int32_t requests = MediatedAdsClient::Instance().requests;
   bonus().Claim();
-  EXPECT_EQ(MediatedAdsClient::requests, requests) << "no ad is asked for";
+  EXPECT_EQ(MediatedAdsClient::Instance().requests, requests) << "no ad is asked for";
   ASSERT_NE(UIManager::instance->noInternetText, nullptr);
   EXPECT_TRUE(UIManager::instance->noInternetText->activeSelf());
   EXPECT_TRUE(bonus().gameObject().activeSelf());
