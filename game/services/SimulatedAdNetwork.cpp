@@ -98,6 +98,9 @@ namespace {
 const char* FormatName(MediationFormat f) {
   return f == MediationFormat::Rewarded ? "REWARDED" : "REWARDED_INTER";
 }
+// The configured revenue as the decimal it was written as (0.012, not the
+// float's 0.0120000001).
+double Usd(float revenue) { return std::round(static_cast<double>(revenue) * 1e6) / 1e6; }
 }  // namespace
 
 // An app-open ad of the simulated network: shown once, on the network's
@@ -185,7 +188,7 @@ SimulatedAdNetwork::MRec* SimulatedAdNetwork::FindMRec(const std::string& id) {
 
 AdInfo SimulatedAdNetwork::InfoFor(MediationFormat format, const std::string& id, const std::string& placement) const {
   const AdFormatConfig& c = ConfigOf(format);
-  return {id, FormatName(format), c.network, placement, c.revenue};
+  return {id, FormatName(format), c.network, placement, Usd(c.revenue)};
 }
 
 void SimulatedAdNetwork::Initialize(const std::string&, std::function<void()> onInitialized) {
@@ -310,7 +313,7 @@ void SimulatedAdNetwork::ShowAppOpen(const std::shared_ptr<SimAppOpenAd>& ad) {
   showing_.appOpen = true;
   showing_.appOpenAd = ad;
   PutOnScreen("App-open ad", "", config.appOpen);
-  Post([ad, revenue = config.appOpen.revenue] {
+  Post([ad, revenue = Usd(config.appOpen.revenue)] {
     if (ad->OnAdFullScreenContentOpened) ad->OnAdFullScreenContentOpened();
     if (ad->OnAdImpressionRecorded) ad->OnAdImpressionRecorded();
     if (ad->OnAdPaid) ad->OnAdPaid("USD", revenue);
@@ -372,7 +375,7 @@ void SimulatedAdNetwork::FinishLoads(double now) {
     if (!m.loading || now < m.loadDoneAt) continue;
     m.loading = false;
     m.loaded = online && Draw(config.mrec.fillRate);
-    AdInfo info{m.id, "MREC", config.mrec.network, "", config.mrec.revenue};
+    AdInfo info{m.id, "MREC", config.mrec.network, "", Usd(config.mrec.revenue)};
     // A view that found nothing tries again by itself, as banner views do.
     if (!m.loaded) {
       m.loading = true;
