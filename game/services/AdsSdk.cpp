@@ -38,6 +38,10 @@ void Install(IMediationSdk* mediation, IAppOpenAdNetwork* appOpen) {
 IMediationSdk& Mediation() {
   return gMediation ? *gMediation : SimulatedAdNetwork::Ensure();
 }
+SimulatedAdNetwork* Simulated() {
+  return gMediation ? nullptr : &SimulatedAdNetwork::Ensure();
+}
+
 IMediationSdk* MediationIfAny() {
   if (gMediation) return gMediation;
   return SimulatedAdNetwork::Get();

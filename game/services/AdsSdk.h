@@ -125,6 +125,8 @@ class IAppOpenAdNetwork {
                              const AppOpenAdRequest& request, LoadCallback onLoaded) = 0;
 };
 
+class SimulatedAdNetwork;
+
 // Which implementations the ads client talks to. Unset: the simulated
 // network of the current engine (made on first use).
 namespace AdsSdk {
@@ -134,6 +136,9 @@ IAppOpenAdNetwork& AppOpen();
 // The installed SDK, or the current engine's simulated network when one
 // exists; null otherwise (made by nothing: for tear-down).
 IMediationSdk* MediationIfAny();
+// The simulated network when it serves (no real SDK installed), made if
+// missing; null when a real SDK is installed.
+SimulatedAdNetwork* Simulated();
 }  // namespace AdsSdk
 
 }  // namespace game

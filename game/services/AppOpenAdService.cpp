@@ -1,39 +1,23 @@
 #include "game/services/AppOpenAdService.h"
 
 #include "engine/core/log.h"
+#include "game/services/AppConfig.h"
 #include "game/services/MediatedAdsClient.h"
+#include "game/services/SimulatedAdNetwork.h"
 
 namespace game {
 
-AppOpenAdService* AppOpenAdService::Find() {
-  if (!eng::Engine::Exists()) return nullptr;
-  eng::Engine& engine = eng::Engine::Get();
-  if (auto* s = engine.Service<AppOpenAdService>()) return s;
-  return engine.FindObjectOfType<AppOpenAdService>(true);
-}
-
-AppOpenAdService& AppOpenAdService::Instance() {
-  if (AppOpenAdService* s = Find()) return *s;
-  eng::GameObject& root = eng::Engine::Get().CreateObject("AppOpenAdService");
-  return root.AddComponent<AppOpenAdService>();
-}
-
-void AppOpenAdService::Awake() {
-  eng::Engine& engine = gameObject().engine();
-  if (AppOpenAdService* first = engine.Service<AppOpenAdService>(); first && first != this) {
-    engine.Destroy(gameObject());
-    return;
-  }
-  engine.SetService<AppOpenAdService>(this);
-  engine.DontDestroyOnLoad(gameObject());
+void AppOpenAdService::OnAwake() {
+  adUnitIds = AppConfig::AppOpenAdUnitIds;
+  if (adUnitIds.empty())
+    if (SimulatedAdNetwork* sim = AdsSdk::Simulated()) adUnitIds = sim->config.unitIds.appOpen;
 }
 
 void AppOpenAdService::OnDestroy() {
-  eng::Engine& engine = gameObject().engine();
-  if (engine.Service<AppOpenAdService>() != this) return;
-  engine.SetService<AppOpenAdService>(nullptr);
+  if (InstanceIfAny() != this) return;
   eng::Platform::RemoveApplicationStateListener(stateListener_);
   _appOpenAd.reset();
+  Singleton::OnDestroy();
 }
 
 void AppOpenAdService::Start() {
@@ -46,7 +30,7 @@ void AppOpenAdService::Start() {
 }
 
 void AppOpenAdService::RewardedAdEnded() {
-  AppOpenAdService* s = Find();
+  AppOpenAdService* s = InstanceIfAny();
   if (!s || s->CanShow) return;
   s->rewardedReturnUntil_ = eng::Time::unscaledTime() + kRewardedReturnSeconds;
 }
@@ -54,7 +38,7 @@ void AppOpenAdService::RewardedAdEnded() {
 namespace {
 // A full-screen ad covers the game, or a rewarded answer is still owed.
 bool FullscreenAdUnderway() {
-  if (MediatedAdsClient* c = MediatedAdsClient::Find(); c && c->IsShowingAd()) return true;
+  if (MediatedAdsClient* c = MediatedAdsClient::InstanceIfAny(); c && c->IsShowingAd()) return true;
   IMediationSdk* sdk = AdsSdk::MediationIfAny();
   return sdk && sdk->IsShowingFullscreenAd();
 }

@@ -19,29 +19,27 @@
 #include "engine/core/engine.h"
 #include "engine/platform/platform.h"
 #include "game/services/AppOpenAdUnit.h"
+#include "game/services/Singleton.h"
 
 namespace game {
 
-class AppOpenAdService : public eng::Component {
+class AppOpenAdService : public Singleton<AppOpenAdService> {
  public:
   // How long after a rewarded video's answer its return may still come
   // (real seconds).
   static constexpr double kRewardedReturnSeconds = 1.0;
 
-  // The service of the current engine, made on a persistent object when
-  // there is none.
-  static AppOpenAdService& Instance();
-  static AppOpenAdService* Find();
   // The ads client answered a rewarded ad.
   static void RewardedAdEnded();
 
-  // The app-open ad units, tried in order (account settings).
-  std::vector<std::string> adUnitIds = {"simulated-app-open-1", "simulated-app-open-2", "simulated-app-open-3"};
+  // The app-open ad units, tried in order (account settings: AppConfig,
+  // else the simulated network's own when it serves).
+  std::vector<std::string> adUnitIds;
   bool CanShow = true;
 
   AppOpenAdUnit* appOpenAd() const { return _appOpenAd.get(); }
 
-  void Awake() override;
+  void OnAwake() override;
   void Start() override;
   void Update() override;
   void OnDestroy() override;

@@ -6,42 +6,33 @@
 
 #include "engine/core/log.h"
 #include "game/services/Analytics.h"
+#include "game/services/AppConfig.h"
 #include "game/services/AppOpenAdService.h"
+#include "game/services/SimulatedAdNetwork.h"
 
 namespace game {
 
-MediatedAdsClient* MediatedAdsClient::Find() {
-  if (!eng::Engine::Exists()) return nullptr;
-  eng::Engine& engine = eng::Engine::Get();
-  if (auto* c = engine.Service<MediatedAdsClient>()) return c;
-  return engine.FindObjectOfType<MediatedAdsClient>(true);
-}
-
-MediatedAdsClient& MediatedAdsClient::Instance() {
-  if (MediatedAdsClient* c = Find()) return *c;
-  eng::Engine& engine = eng::Engine::Get();
-  eng::GameObject& root = engine.CreateObject("MediatedAdsClient");
-  return root.AddComponent<MediatedAdsClient>();
-}
-
-void MediatedAdsClient::Awake() {
+void MediatedAdsClient::OnAwake() {
   eng::Engine& engine = gameObject().engine();
-  if (MediatedAdsClient* first = engine.Service<MediatedAdsClient>(); first && first != this) {
-    // The first client stays in force; a second one (placed in a later
-    // scene) goes with its object.
-    engine.Destroy(gameObject());
-    return;
+  mediationSdkKey = AppConfig::MediationSdkKey;
+  rewardedAdUnitId = AppConfig::RewardedAdUnitId;
+  rewardedInterstitialAdUnitId = AppConfig::RewardedInterstitialAdUnitId;
+  mRecAdUnitId = AppConfig::MRecAdUnitId;
+  if (SimulatedAdNetwork* sim = AdsSdk::Simulated()) {
+    // No account of a real network: the simulation's own units.
+    const AdConfig::UnitIds& ids = sim->config.unitIds;
+    if (rewardedAdUnitId.empty()) rewardedAdUnitId = ids.rewarded;
+    if (rewardedInterstitialAdUnitId.empty()) rewardedInterstitialAdUnitId = ids.rewardedInterstitial;
+    if (mRecAdUnitId.empty()) mRecAdUnitId = ids.mrec;
+    platformName = sim->config.platform;
   }
-  engine.SetService<MediatedAdsClient>(this);
-  engine.DontDestroyOnLoad(gameObject());
   sceneListener_ = engine.AddSceneUnloading([this](int) { AnswerEverythingNow(); });
 }
 
 void MediatedAdsClient::OnDestroy() {
-  eng::Engine& engine = gameObject().engine();
-  if (engine.Service<MediatedAdsClient>() != this) return;
-  engine.RemoveSceneUnloading(sceneListener_);
-  engine.SetService<MediatedAdsClient>(nullptr);
+  if (InstanceIfAny() != this) return;  // a second client, gone with its object
+  gameObject().engine().RemoveSceneUnloading(sceneListener_);
+  Singleton::OnDestroy();
   // Before the network goes: the units stop listening to it.
   _rewarded.reset();
   _rewardedInterstitial.reset();

@@ -32,29 +32,29 @@
 #include "game/services/MrecAdUnit.h"
 #include "game/services/RewardedAdUnit.h"
 #include "game/services/RewardedInterstitialAdUnit.h"
+#include "game/services/Singleton.h"
 #include "game/types.h"
 
 namespace game {
 
-class MediatedAdsClient : public eng::Component, public IAdsClient {
+class MediatedAdsClient : public Singleton<MediatedAdsClient>, public IAdsClient {
  public:
-  // The client of the current engine, made on a persistent object when
-  // there is none in the loaded scenes.
-  static MediatedAdsClient& Instance();
-  // The client of the current engine, or null (makes nothing).
-  static MediatedAdsClient* Find();
+  // Instance(): the client, made on a persistent object when there is none
+  // in the loaded scenes; InstanceIfAny(): the client or null.
 
   // The chapter being played, for the analytics of a show.
   static inline int32_t curChapter = 0;
 
-  // Account settings (a secret key and unit identifiers; never logged).
-  // An empty identifier: that unit is not made.
+  // Account settings (a secret key and unit identifiers; never logged),
+  // from AppConfig when the client is made; where those leave a unit empty
+  // and the simulated network serves, its own from data/ads.json. An empty
+  // identifier: that unit is not made.
   std::string mediationSdkKey;
-  std::string rewardedAdUnitId = "simulated-rewarded";
+  std::string rewardedAdUnitId;
   std::string rewardedInterstitialAdUnitId;
   std::string mRecAdUnitId;
   // The mediation platform's short name, reported with every paid impression.
-  std::string platformName = "simulated";
+  std::string platformName;
 
   // --- IAdsClient ---
   bool IsRewardedVideoReady() const override;
@@ -76,7 +76,7 @@ class MediatedAdsClient : public eng::Component, public IAdsClient {
   // Reports a paid impression to analytics.
   void TrackAdRevenue(const AdInfo& adInfo);
   // Called by the start-up on every scene load; nothing of its own.
-  void Init() {}
+  void Init() override {}
 
   // Used by the units: the answer `result` for `onRewarded`, a frame after
   // its routine starts; or at once (a scene is being left).
@@ -97,7 +97,7 @@ class MediatedAdsClient : public eng::Component, public IAdsClient {
   int32_t requests = 0;
   std::string lastPlacement;
 
-  void Awake() override;
+  void OnAwake() override;
   void Start() override;
   void Update() override;
   void OnDestroy() override;

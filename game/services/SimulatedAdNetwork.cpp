@@ -31,11 +31,26 @@ AdConfig AdConfig::FromData(const DataNode& root) {
   if (!root.json().is_object()) root.Fail("", "must be an object with one section per ad format");
   AdConfig c;
   c.initSeconds = root.FloatOr("initSeconds", c.initSeconds, {.min = 0, .max = 600});
-  if (root.Has("rewarded")) c.rewarded = AdFormatConfig::FromData(root.Child("rewarded"), c.rewarded);
-  if (root.Has("rewardedInterstitial"))
-    c.rewardedInterstitial = AdFormatConfig::FromData(root.Child("rewardedInterstitial"), c.rewardedInterstitial);
-  if (root.Has("mrec")) c.mrec = AdFormatConfig::FromData(root.Child("mrec"), c.mrec);
-  if (root.Has("appOpen")) c.appOpen = AdFormatConfig::FromData(root.Child("appOpen"), c.appOpen);
+  c.platform = root.StringOr("platform", c.platform);
+  auto section = [&root](const char* name, AdFormatConfig& format, std::string* unitId) {
+    if (!root.Has(name)) return;
+    DataNode node = root.Child(name);
+    format = AdFormatConfig::FromData(node, format);
+    if (unitId) *unitId = node.StringOr("unitId", *unitId);
+  };
+  section("rewarded", c.rewarded, &c.unitIds.rewarded);
+  section("rewardedInterstitial", c.rewardedInterstitial, &c.unitIds.rewardedInterstitial);
+  section("mrec", c.mrec, &c.unitIds.mrec);
+  section("appOpen", c.appOpen, nullptr);
+  if (root.Has("appOpen") && root.Child("appOpen").Has("unitIds")) {
+    DataNode appOpen = root.Child("appOpen");
+    c.unitIds.appOpen.clear();
+    for (const DataNode& id : appOpen.Array("unitIds")) {
+      if (!id.json().is_string() || id.json().get<std::string>().empty())
+        id.Fail("", "must be a unit identifier (a non-empty text)");
+      c.unitIds.appOpen.push_back(id.json().get<std::string>());
+    }
+  }
   return c;
 }
 
@@ -100,7 +115,9 @@ const char* FormatName(MediationFormat f) {
 }
 // The configured revenue as the decimal it was written as (0.012, not the
 // float's 0.0120000001).
-double Usd(float revenue) { return std::round(static_cast<double>(revenue) * 1e6) / 1e6; }
+double Usd(float revenue) {
+  return std::round(static_cast<double>(revenue) * 1e6) / 1e6;
+}
 }  // namespace
 
 // An app-open ad of the simulated network: shown once, on the network's

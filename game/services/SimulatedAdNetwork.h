@@ -17,7 +17,9 @@
 // at the bottom of the screen.
 //
 // Configuration: data/ads.json, one section per format ("rewarded",
-// "rewardedInterstitial", "mrec", "appOpen"), then the environment:
+// "rewardedInterstitial", "mrec", "appOpen", each with the simulation's own
+// unit identifier for when the account settings name none), then the
+// environment:
 // HORDEFIELD_AD_FILL and HORDEFIELD_AD_SECONDS set the fill rate and the
 // length of both rewarded formats, HORDEFIELD_APP_OPEN_FILL the app-open
 // fill rate.
@@ -58,6 +60,16 @@ struct AdConfig {
   AdFormatConfig mrec{.seconds = 0, .revenue = 0.002f};
   AdFormatConfig appOpen{.seconds = 4, .revenue = 0.005f, .network = "Simulated App Open"};
   float initSeconds = 0.5f;  // the SDK's start-up, real seconds
+  // The mediation platform's short name in the revenue reports.
+  std::string platform = "simulated";
+  // The simulation's own ad units, used where the account settings
+  // (AppConfig) name none; an empty one is a unit not configured.
+  struct UnitIds {
+    std::string rewarded = "simulated-rewarded";
+    std::string rewardedInterstitial;
+    std::string mrec;
+    std::vector<std::string> appOpen = {"simulated-app-open-1", "simulated-app-open-2", "simulated-app-open-3"};
+  } unitIds;
 
   // Defaults, then data/ads.json when it exists (a bad file throws a
   // DataError naming the file, field and reason), then the environment.

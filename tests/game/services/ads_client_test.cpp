@@ -368,7 +368,7 @@ TEST_F(AdsClientTest, AnAnswerDecidedButNotYetDeliveredWhenASceneIsLeftIsDeliver
   EXPECT_EQ(answers[0].result, ShowResult::Finished);
   Frames(5);
   EXPECT_EQ(answers.size(), 1u);
-  EXPECT_EQ(MediatedAdsClient::Find(), &client) << "the client survives scene loads";
+  EXPECT_EQ(MediatedAdsClient::InstanceIfAny(), &client) << "the client survives scene loads";
 }
 
 // --- the app-open ad ------------------------------------------------------------------------------
