@@ -5,7 +5,9 @@
 #include "game/content/BossContent.h"
 #include "game/content/EnemyContent.h"
 #include "game/content/HeroContent.h"
+#include "game/content/HeroRoster.h"
 #include "game/content/HudContent.h"
+#include "game/content/ShopContent.h"
 #include "game/content/IconContent.h"
 #include "game/content/SkillContent.h"
 #include "game/content/SoundContent.h"
@@ -170,9 +172,11 @@ ChapterScene BuildChapterScene(eng::Engine& engine, const ChapterSceneOptions& o
   // Pools listed on the pooler before `managers` activates are built at once.
   // [hero and camera details] [ground] [enemies, gems, pickups, chapter script] [skills]
   RegisterGameSprites();
+  InstallHeroRoster();
   const SoundContent sound = BuildSoundContent();
   BuildHudContent(engine, scene);
   BuildHero(engine, {.player = &playerObject, .camera = &cameraObject, .canvas = &canvas, .joystick = &joystick});
+  BuildShopContent(engine, {.canvas = &canvas, .managers = &managers, .player = &playerObject});
   BuildWorld(engine, {.managers = &managers, .player = &playerObject, .chapter = options.chapter});
   eng::GameObject& boss = *BuildBossContent(engine, {.chapter = options.chapter,
                                                      .pooler = &pooler,

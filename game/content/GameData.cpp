@@ -4,6 +4,7 @@
 #include "game/content/DataFile.h"
 #include "game/content/EnemyContent.h"
 #include "game/services/AppConfig.h"
+#include "game/content/HeroRoster.h"
 #include "game/services/SimulatedAdNetwork.h"
 #include "game/ui/SkillRender.h"
 
@@ -20,6 +21,7 @@ void CheckGameData() {
   }
   AdConfig::Load();
   AppConfig::Load();
+  CheckHeroData();
 }
 
 }  // namespace game

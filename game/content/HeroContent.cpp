@@ -12,6 +12,7 @@
 #include "game/player/CameraControl.h"
 #include "game/player/HPBillBoard.h"
 #include "game/player/HealthBar.h"
+#include "game/player/HeroSkin.h"
 #include "game/player/Move.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerBubble.h"
@@ -34,23 +35,39 @@ eng::GameObject& Part(eng::GameObject& parent, const char* name, eng::Shape shap
   return g;
 }
 
-// A small adventurer: a blue tunic, a round head with eyes that show where
-// it faces, a red pointed hood and a short golden cape.
-eng::Transform& BuildBody(eng::GameObject& player) {
-  eng::GameObject& body = player.AddChild("Body");
+}  // namespace
+
+// A small adventurer: a tunic, a round head with eyes that show where it
+// faces, headgear and a short cape; the colours, the headgear and the
+// build come from the hero's look (HeroSkin).
+HeroSkin& BuildHeroModel(eng::GameObject& parent) {
+  eng::GameObject& body = parent.AddChild("Body");
   constexpr eng::Vec4 tunic{0.16f, 0.42f, 0.86f, 1}, skin{0.98f, 0.82f, 0.66f, 1}, hood{0.86f, 0.18f, 0.16f, 1},
       cape{0.98f, 0.76f, 0.2f, 1}, dark{0.08f, 0.08f, 0.12f, 1};
-  Part(body, "Torso", eng::Shape::Capsule, tunic, {0, 0.75f, 0}, {0.7f, 0.38f, 0.6f})
-      .GetComponent<eng::MeshRenderer>()->castShadow = true;
-  Part(body, "Head", eng::Shape::Sphere, skin, {0, 1.45f, 0}, {0.62f, 0.62f, 0.62f});
-  Part(body, "Hood", eng::Shape::Cone, hood, {0, 1.9f, -0.05f}, {0.58f, 0.5f, 0.58f});
+  auto& skinParts = body.AddComponent<HeroSkin>();
+  skinParts.body = &body.transform();
+  eng::GameObject& torso = Part(body, "Torso", eng::Shape::Capsule, tunic, {0, 0.75f, 0}, {0.7f, 0.38f, 0.6f});
+  torso.GetComponent<eng::MeshRenderer>()->castShadow = true;
+  skinParts.torso = torso.GetComponent<eng::MeshRenderer>();
+  skinParts.head = Part(body, "Head", eng::Shape::Sphere, skin, {0, 1.45f, 0}, {0.62f, 0.62f, 0.62f})
+                       .GetComponent<eng::MeshRenderer>();
+  skinParts.hat = Part(body, "Hat", eng::Shape::Cone, hood, {0, 1.9f, -0.05f}, {0.58f, 0.5f, 0.58f})
+                      .GetComponent<eng::MeshRenderer>();
+  eng::GameObject& extra = Part(body, "HatExtra", eng::Shape::Sphere, hood, {0, 1.9f, 0}, {0.1f, 0.1f, 0.1f});
+  extra.SetActive(false);
+  skinParts.hatExtra = extra.GetComponent<eng::MeshRenderer>();
   Part(body, "EyeLeft", eng::Shape::Sphere, dark, {-0.12f, 1.5f, 0.27f}, {0.1f, 0.12f, 0.08f});
   Part(body, "EyeRight", eng::Shape::Sphere, dark, {0.12f, 1.5f, 0.27f}, {0.1f, 0.12f, 0.08f});
   eng::GameObject& capeObject = Part(body, "Cape", eng::Shape::Box, cape, {0, 0.85f, -0.33f}, {0.62f, 0.8f, 0.06f});
   capeObject.transform().SetLocalRotation(eng::Euler(-10, 0, 0));
-  Part(body, "Sword", eng::Shape::Box, {0.8f, 0.84f, 0.9f, 1}, {0.42f, 0.75f, 0.2f}, {0.07f, 0.07f, 0.75f});
-  return body.transform();
+  skinParts.cape = capeObject.GetComponent<eng::MeshRenderer>();
+  skinParts.blade = Part(body, "Sword", eng::Shape::Box, {0.8f, 0.84f, 0.9f, 1}, {0.42f, 0.75f, 0.2f},
+                         {0.07f, 0.07f, 0.75f})
+                        .GetComponent<eng::MeshRenderer>();
+  return skinParts;
 }
+
+namespace {
 
 eng::SphereCollider& Trigger(eng::GameObject& g, float radius, eng::Vec3 center) {
   g.SetLayer(Layers::kPlayer);
@@ -164,7 +181,7 @@ void BuildHero(eng::Engine&, const HeroParts& parts) {
   capsule.center = {0, 0.9f, 0};
   capsule.material.dynamicFriction = Move::kStartFriction;
 
-  eng::Transform& body = BuildBody(hero);
+  eng::Transform& body = BuildHeroModel(hero).transform();
 
   // --- triggers: contact, magnet and push ---
   eng::GameObject& bubble = hero.AddChild("PlayerBubble");
@@ -249,6 +266,7 @@ void BuildHero(eng::Engine&, const HeroParts& parts) {
   player.healCooldown = 5;
   player.levelUpEffect = &levelUp;
   player.expRadius = &magnetSphere;
+  player.expRadiusBase = magnetSphere.radius;
   player.enemyLayer = eng::LayerBit(Layers::kEnemy);
   player.enemyRangeToEnter = 12;
   player.expDetector = &magnet.transform();

@@ -8,6 +8,8 @@
 
 namespace game {
 
+class HeroSkin;
+
 struct HeroParts {
   eng::GameObject* player = nullptr;    // carries Player and Move
   eng::GameObject* camera = nullptr;    // "Main Camera", carries CameraControl
@@ -22,5 +24,9 @@ inline constexpr eng::Vec3 kCameraOffset{0, 14, -7};
 inline constexpr eng::Vec3 kCameraPitch{55, 0, 0};
 
 void BuildHero(eng::Engine& engine, const HeroParts& parts);
+
+// The hero's body under `parent` (the "Body" child), wearing the first look;
+// the hero and the shop's preview are both made with it.
+HeroSkin& BuildHeroModel(eng::GameObject& parent);
 
 }  // namespace game

@@ -20,6 +20,7 @@
 #include "engine/core/strings.h"
 #include "engine/render/sprite_atlas.h"
 #include "game/content/SkillContent.h"
+#include "game/player/HeroSkin.h"
 
 namespace game {
 
@@ -979,6 +980,85 @@ void RegisterGameSprites() {
   // first, whatever the order of the calls, then draw over its skill icons.
   RegisterSkillPictures();
   for (const Entry& e : kEntries) atlas.Register(e.id, kN, kN, Draw(e));
+}
+
+namespace {
+
+Vec4 Local(eng::Vec4 c) { return {c.x, c.y, c.z, c.w}; }
+
+// Head and shoulders, the hero facing us; the headgear is drawn last.
+void DrawPortrait(Picture& p, const HeroLook& look, Vec4 background) {
+  const Vec4 tunic = Local(look.tunic), skin = Local(look.skin), hat = Local(look.hatColor),
+             cape = Local(look.cape), blade = Local(look.blade);
+  p.Shade(Box(kMid, {62, 62}, 22), Vertical(Mix(background, kWhite, 0.3f), Darker(background, 0.7f)));
+  // Shoulders with the cape behind them.
+  p.Fill(Ellipse({64, 132}, {56 * look.width, 40}), Darker(cape, 0.85f));
+  p.Shade(Ellipse({64, 134}, {44 * look.width, 36}), Vertical(Mix(tunic, kWhite, 0.25f), Darker(tunic, 0.75f), 96, 128));
+  // The head.
+  const Vec2 head{64, 70};
+  p.Shadow(Circle(head, 30), {0, 3}, 4, 0.3f);
+  p.Shade(Circle(head, 30), Radial({56, 60}, 40, Mix(skin, kWhite, 0.2f), Darker(skin, 0.85f)));
+  p.Fill(Ellipse({53, 73}, {4, 5.5f}), kInk);
+  p.Fill(Ellipse({75, 73}, {4, 5.5f}), kInk);
+  p.Fill(Circle({54, 71}, 1.5f), kWhite);
+  p.Fill(Circle({76, 71}, 1.5f), kWhite);
+  const Vec4 hatShade = Darker(hat, 0.8f);
+  switch (look.hat) {
+    case HeroLook::Hat::Hood:
+      p.Fill(Polygon({{64, 8}, {30, 56}, {98, 56}}), hat);
+      p.Fill(Box({64, 54}, {34, 4}, 3), hatShade);
+      break;
+    case HeroLook::Hat::Crown:
+      p.Fill(Polygon({{36, 46}, {36, 22}, {48, 34}, {64, 16}, {80, 34}, {92, 22}, {92, 46}}), hat);
+      p.Fill(Box({64, 44}, {28, 4}, 2), hatShade);
+      p.Fill(Circle({64, 34}, 5), blade);
+      break;
+    case HeroLook::Hat::Helmet:
+      p.Fill(Minus(Circle({64, 62}, 34), Box({64, 92}, {40, 20}, 0)), hat);
+      p.Fill(Box({64, 24}, {5, 14}, 3), blade);
+      p.Fill(Box({64, 70}, {4, 8}, 2), hatShade);
+      break;
+    case HeroLook::Hat::Wizard:
+      p.Fill(Polygon({{70, 2}, {40, 46}, {90, 46}}), hat);
+      p.Fill(Ellipse({64, 46}, {46, 8}), hatShade);
+      p.Fill(Star({62, 28}, 7, 3), blade);
+      break;
+    case HeroLook::Hat::Horns:
+      p.Fill(Polygon({{40, 50}, {22, 12}, {50, 42}}), hat);
+      p.Fill(Polygon({{88, 50}, {106, 12}, {78, 42}}), hat);
+      break;
+    case HeroLook::Hat::Cap:
+      p.Fill(Minus(Circle({64, 56}, 32), Box({64, 80}, {40, 22}, 0)), hat);
+      p.Fill(Ellipse({80, 56}, {26, 5}), hatShade);
+      break;
+    case HeroLook::Hat::Ears:
+      p.Fill(Polygon({{38, 52}, {36, 16}, {60, 42}}), hat);
+      p.Fill(Polygon({{90, 52}, {92, 16}, {68, 42}}), hat);
+      p.Fill(Polygon({{42, 46}, {41, 26}, {54, 40}}), Mix(hat, {0.95f, 0.6f, 0.7f, 1}, 0.6f));
+      p.Fill(Polygon({{86, 46}, {87, 26}, {74, 40}}), Mix(hat, {0.95f, 0.6f, 0.7f, 1}, 0.6f));
+      break;
+    case HeroLook::Hat::Halo:
+      p.Fill(EllipseRing({64, 26}, {26, 8}, 6), hat);
+      break;
+    case HeroLook::Hat::Bandana:
+      p.Fill(Box({64, 52}, {31, 8}, 4), hat);
+      p.Fill(Polygon({{92, 50}, {110, 42}, {106, 64}}), hatShade);
+      break;
+    case HeroLook::Hat::Plume:
+      p.Fill(Box({64, 44}, {30, 9}, 4), hat);
+      p.Fill(Ellipse({80, 24}, {9, 20}), blade);
+      break;
+  }
+}
+
+}  // namespace
+
+void RegisterHeroPortrait(const std::string& id, const HeroLook& look, eng::Vec4 background) {
+  eng::SpriteAtlas& atlas = eng::SpriteAtlas::Shared();
+  if (atlas.Contains(id)) return;
+  Picture p;
+  DrawPortrait(p, look, Local(background));
+  atlas.Register(id, kN, kN, p.Bytes());
 }
 
 }  // namespace game

@@ -18,7 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/math.h"
+
 namespace game {
+
+struct HeroLook;
 
 inline constexpr int kGameIconSize = 128;
 
@@ -32,5 +36,9 @@ std::span<const std::string> GameSpriteIds();
 // One icon's pixels (kGameIconSize x kGameIconSize RGBA, rows from the top), or an
 // empty vector for an id that is not one of GameSpriteIds().
 std::vector<uint8_t> DrawGameSprite(const std::string& id);
+
+// Draws a hero's portrait for the shop (its head and shoulders in its own
+// colours and headgear, on `background`) and registers it under `id`.
+void RegisterHeroPortrait(const std::string& id, const HeroLook& look, eng::Vec4 background);
 
 }  // namespace game

@@ -17,6 +17,9 @@ namespace game {
 class Exp : public eng::Component {
  public:
   int32_t exp = 1;        // experience given on pickup
+  // The design value, kept at the first run start so that the hero's "Exp"
+  // property multiplies it afresh in every run; 0 until then.
+  int32_t baseExp = 0;
   float duration = 0.3f;  // seconds of the rise before the flight
   bool isDetected = false;  // called to the hero; further touches are ignored
 

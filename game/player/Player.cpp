@@ -21,17 +21,6 @@ namespace game {
 
 namespace {
 constexpr int kIsRunning = eng::Animator::StringToHash("IsRunning");
-
-// The upgrade panel's start-up is being written beside this file; until it
-// lands (as a static or a member operation) this calls nothing.
-template <class Panel = UpgradePanel>
-void StartUpgradeUI() {
-  if constexpr (requires { Panel::StartUI(); }) {
-    Panel::StartUI();
-  } else if constexpr (requires(Panel& p) { p.StartUI(); }) {
-    if (Panel::instance) Panel::instance->StartUI();
-  }
-}
 }  // namespace
 
 // --- lifecycle ---------------------------------------------------------------
@@ -45,7 +34,8 @@ void Player::Awake() {
 void Player::Start() {
   coin = DataManager::LoadCoin();
   ticket = DataManager::LoadTicket();
-  StartUpgradeUI();
+  // The upgrade buttons need the coins and tickets just read.
+  if (UpgradePanel::instance) UpgradePanel::instance->StartUI();
 }
 
 void Player::OnDestroy() {
@@ -182,7 +172,9 @@ void Player::_setHp() {
   SetHpUI();
 }
 
-float Player::_getExpRadius() const { return expRadius ? expRadius->radius : 0; }
+float Player::_getExpRadius() const {
+  return expRadius ? expRadius->radius : 0;
+}
 
 void Player::_setExpRadius(float radius) {
   if (expRadius) expRadius->radius = radius;
@@ -208,8 +200,8 @@ void Player::ResetBlockDamage() {
 }
 
 bool Player::IsEnemyCanEnter() {
-  int count = eng::Physics::OverlapSphere(transform().position(), static_cast<float>(enemyRangeToEnter), enemyLayer,
-                                          crowd_);
+  int count =
+      eng::Physics::OverlapSphere(transform().position(), static_cast<float>(enemyRangeToEnter), enemyLayer, crowd_);
   return count <= kMaxEnemiesInRange;
 }
 

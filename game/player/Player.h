@@ -43,6 +43,7 @@ class Player : public eng::Component {
   int32_t maxExpInLevel = 5;
   eng::GameObject* levelUpEffect = nullptr;
   eng::SphereCollider* expRadius = nullptr;  // the magnet trigger
+  float expRadiusBase = 3;  // scene; the magnet's radius at the start of every run
   bool blockDamage = false;
   // The hero takes no damage at all (--god: soak runs and demos).
   static inline bool godMode = false;

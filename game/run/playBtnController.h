@@ -17,6 +17,10 @@ class playBtnController : public eng::Component {
   void NextLevel();
   void _pause();
   void _resume();
+
+ private:
+  // The trace's "run" line: the chosen hero and what the start applied.
+  static void ReportRun();
 };
 
 }  // namespace game

@@ -7,21 +7,6 @@
 
 namespace game {
 
-namespace {
-// With a ticket in hand, every upgrade is paid with it. The upgrade buttons
-// come with the hero shop's upgrade panel; until it has them there is
-// nothing to switch, and the calls bind as soon as they exist.
-template <class Panel>
-void PayUpgradesWithTicket(Panel* panel) {
-  if constexpr (requires { panel->upgradeBtns; panel->SetAllTexts(); }) {
-    if (!panel) return;
-    for (auto* b : panel->upgradeBtns)
-      if (b) b->currency = 2;
-    panel->SetAllTexts();
-  }
-}
-}  // namespace
-
 void AdOfferPanel::OnEnable() {
   coinWatchAds = CoinsFor(Player::instance ? Player::instance->coinPerChapter : 0);
   if (coinText) coinText->text = eng::Cat(coinWatchAds);
@@ -39,20 +24,22 @@ void AdOfferPanel::WatchAds() {
       p->GainCoin(coinWatchAds);
       p->GainTicket(1);
     }
-    PayUpgradesWithTicket(UpgradePanel::instance);
+    // With a ticket in hand, every upgrade is paid with it.
+    if (UpgradePanel* panel = UpgradePanel::instance) {
+      for (UpgradeBtn* b : panel->upgradeBtns)
+        if (b) b->currency = UpgradeBtn::kTicket;
+      panel->SetAllTexts();
+    }
   });
 }
 
 void AdOfferPanel::ResetScale() {
   eng::Transform& t = transform();
   eng::Tweens::Kill(&t);
-  eng::Tweens::Scale(t, {0, 0, 0}, 0.5f)
-      .SetEase(eng::Ease::OutQuart)
-      .SetUpdate(true)
-      .OnComplete([&t] {
-        t.SetLocalScale({1, 1, 1});
-        t.gameObject().SetActive(false);
-      });
+  eng::Tweens::Scale(t, {0, 0, 0}, 0.5f).SetEase(eng::Ease::OutQuart).SetUpdate(true).OnComplete([&t] {
+    t.SetLocalScale({1, 1, 1});
+    t.gameObject().SetActive(false);
+  });
 }
 
 }  // namespace game

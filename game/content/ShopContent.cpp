@@ -1,0 +1,332 @@
+// Sections, in order:
+//   1. widget helpers
+//   2. the preview stage
+//   3. the upgrade buttons
+//   4. the hero shop: cards, detail view
+//   5. BuildShopContent: the pieces made and wired
+#include "game/content/ShopContent.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/strings.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/ui/widgets.h"
+#include "game/content/HeroContent.h"
+#include "game/content/HeroRoster.h"
+#include "game/player/HeroSkin.h"
+#include "game/player/Player.h"
+#include "game/ui/CoinRender.h"
+#include "game/ui/ShopPanel.h"
+#include "game/ui/TicketRender.h"
+#include "game/ui/UIManager.h"
+#include "game/ui/UpgradePanel.h"
+
+namespace game {
+
+using eng::Vec2;
+using eng::Vec4;
+
+namespace {
+
+// =====================================================================================
+// 1. Widget helpers
+// =====================================================================================
+
+const Vec4 kWhite{1, 1, 1, 1};
+const Vec4 kCard{0.12f, 0.14f, 0.22f, 0.97f};
+const Vec4 kCardInner{0.18f, 0.21f, 0.32f, 1};
+const Vec4 kGold{0.99f, 0.76f, 0.24f, 1};
+const Vec4 kOrange{0.98f, 0.58f, 0.16f, 1};
+const Vec4 kGreen{0.22f, 0.72f, 0.4f, 1};
+const Vec4 kBlue{0.22f, 0.5f, 0.95f, 1};
+const Vec4 kGrey{0.38f, 0.4f, 0.48f, 1};
+const Vec4 kDim{1, 1, 1, 0.65f};
+const Vec4 kPurple{0.45f, 0.2f, 0.5f, 0.95f};
+constexpr Vec2 kCenter{0.5f, 0.5f};
+
+eng::GameObject& Node(eng::GameObject& parent, std::string name, Vec2 anchor, Vec2 pos, Vec2 size) {
+  eng::GameObject& g = parent.AddChild(std::move(name));
+  g.AddComponent<eng::RectTransform>().Place(anchor, pos, size);
+  return g;
+}
+
+eng::Image& Img(eng::GameObject& parent, std::string name, Vec2 pos, Vec2 size, Vec4 color, float radius = 0,
+                std::string sprite = {}, Vec2 anchor = kCenter) {
+  eng::Image& img = Node(parent, std::move(name), anchor, pos, size).AddComponent<eng::Image>();
+  img.color = color;
+  img.cornerRadius = radius;
+  img.sprite = std::move(sprite);
+  img.raycastTarget = false;
+  return img;
+}
+
+eng::Text& Txt(eng::GameObject& parent, std::string name, std::string text, Vec2 pos, Vec2 size, float fontSize,
+               Vec4 color = kWhite, bool bold = false, eng::TextAlign align = eng::TextAlign::Center) {
+  eng::Text& t = Node(parent, std::move(name), kCenter, pos, size).AddComponent<eng::Text>();
+  t.text = std::move(text);
+  t.fontSize = fontSize;
+  t.color = color;
+  t.bold = bold;
+  t.alignment = align;
+  return t;
+}
+
+eng::Button& Btn(eng::GameObject& parent, std::string name, std::string label, Vec2 pos, Vec2 size, Vec4 color,
+                 float fontSize = 52, Vec2 anchor = kCenter) {
+  eng::GameObject& g = Node(parent, std::move(name), anchor, pos, size);
+  auto& img = g.AddComponent<eng::Image>();
+  img.color = color;
+  img.cornerRadius = std::min(size.x, size.y) * 0.3f;
+  auto& button = g.AddComponent<eng::Button>();
+  if (!label.empty()) Txt(g, "Label", std::move(label), {0, 0}, size, fontSize, kWhite, true);
+  return button;
+}
+
+// =====================================================================================
+// 2. The preview stage
+// =====================================================================================
+
+// While the detail view shows, the preview model stands on its pedestal in
+// front of the camera and the hero in the world steps aside.
+class PreviewStage : public eng::Component {
+ public:
+  eng::GameObject* stage = nullptr;
+  eng::GameObject* heroBody = nullptr;
+  void OnEnable() override { Show(true); }
+  void OnDisable() override { Show(false); }
+
+ private:
+  void Show(bool on) {
+    if (stage) stage->SetActive(on);
+    if (heroBody) heroBody->SetActive(!on);
+  }
+};
+
+// =====================================================================================
+// 3. The upgrade buttons
+// =====================================================================================
+
+struct UpgradeKind {
+  const char* caption;
+  const char* icon;
+  Vec4 color;
+  int32_t step;   // percent per purchase
+  int32_t price;  // the first price
+};
+constexpr UpgradeKind kUpgrades[] = {{"HEALTH", "Skill27", {0.86f, 0.26f, 0.32f, 0.95f}, 10, 100},
+                                     {"DAMAGE", "Skill24", {0.9f, 0.5f, 0.14f, 0.95f}, 10, 150},
+                                     {"COINS", "coin", {0.75f, 0.6f, 0.12f, 0.95f}, 10, 120}};
+
+UpgradeBtn& BuildUpgradeButton(eng::GameObject& panel, int32_t k) {
+  const UpgradeKind& kind = kUpgrades[k];
+  eng::Button& b =
+      Btn(panel, eng::Cat("Upgrade", k), "", {-330.0f + 330.0f * static_cast<float>(k), 0}, {310, 200}, kind.color);
+  eng::GameObject& g = b.gameObject();
+  auto& up = g.AddComponent<UpgradeBtn>();
+  up.index = k;
+  up.baseValue = up.value = kind.step;
+  up.baseCost = up.cost = kind.price;
+  up.button = &b;
+  Img(g, "Icon", {-95, 44}, {80, 80}, kWhite, 0, kind.icon);
+  Txt(g, "Caption", kind.caption, {40, 60}, {200, 50}, 36, kDim, true, eng::TextAlign::Left);
+  up.valueText = &Txt(g, "Value", "+0%", {40, 18}, {200, 60}, 50, kWhite, true, eng::TextAlign::Left);
+  // The three faces along the bottom of the button.
+  eng::Image& adFace = Img(g, "AdFace", {0, -52}, {280, 70}, {0, 0, 0, 0.3f}, 30);
+  Img(adFace.gameObject(), "Play", {-60, 0}, {56, 56}, kWhite, 0, "ad");
+  Txt(adFace.gameObject(), "Label", "FREE", {30, 0}, {160, 60}, 40, kWhite, true);
+  eng::Image& coinFace = Img(g, "CoinFace", {0, -52}, {280, 70}, {0, 0, 0, 0.3f}, 30);
+  Img(coinFace.gameObject(), "Coin", {-70, 0}, {56, 56}, kWhite, 0, "coin");      // child 0
+  Txt(coinFace.gameObject(), "Price", "0", {30, 0}, {170, 60}, 42, kGold, true);  // child 1: the price
+  eng::Image& ticketFace = Img(g, "TicketFace", {0, -52}, {280, 70}, {0, 0, 0, 0.3f}, 30);
+  Img(ticketFace.gameObject(), "Ticket", {-60, 0}, {70, 56}, kWhite, 0, "ticket");
+  Txt(ticketFace.gameObject(), "Label", "1", {30, 0}, {160, 60}, 42, kWhite, true);
+  up.texts = {&adFace.gameObject(), &coinFace.gameObject(), &ticketFace.gameObject()};
+  coinFace.gameObject().SetActive(false);
+  ticketFace.gameObject().SetActive(false);
+  b.AddListener([&up] { up.UpgradeClick(); });
+  return up;
+}
+
+// =====================================================================================
+// 4. The hero shop
+// =====================================================================================
+
+constexpr int kColumns = 3;
+
+CharAvatar& BuildCard(eng::GameObject& grid, ShopPanel& shop, int32_t index) {
+  const int row = index / kColumns, column = index % kColumns;
+  eng::Button& b = Btn(grid, eng::Cat("Card", index), "",
+                       {-320.0f + 320.0f * static_cast<float>(column), -20.0f - 330.0f * static_cast<float>(row)},
+                       {290, 310}, kCardInner, 40, {0.5f, 1});
+  eng::GameObject& g = b.gameObject();
+  auto& card = g.AddComponent<CharAvatar>();
+  card.index = index;
+  card.frame = g.GetComponent<eng::Image>();
+  eng::Image& glow = Img(g, "SelectEffect", {0, 0}, {290, 310}, {0.3f, 0.95f, 0.5f, 0.9f}, 80, "HudFrameYellow");
+  glow.color = {0.4f, 1, 0.55f, 1};
+  card.selectEffect = &glow.gameObject();
+  card.avatar = &Img(g, "Avatar", {0, 30}, {200, 200}, kWhite, 0);
+  card.lockIcon = &Img(g, "Lock", {0, 30}, {90, 90}, kWhite, 0, "lock").gameObject();
+  card.nameText = &Txt(g, "Name", "", {0, -100}, {280, 50}, 40, kWhite, true);
+  card.level = &Txt(g, "Level", "", {0, 120}, {260, 40}, 32, kGold, true);
+  b.AddListener([&card] { card.GoToCharInfo(); });
+  (void)shop;
+  return card;
+}
+
+void BuildPropertyRow(eng::GameObject& parent, ShopPanel& shop, size_t k) {
+  static constexpr const char* kUnlock[] = {"Level 1", "Unlocks at level 5", "Unlocks at level 10"};
+  eng::Image& frame =
+      Img(parent, eng::Cat("Property", k), {0, 150.0f - 120.0f * static_cast<float>(k)}, {900, 104}, kCardInner, 30);
+  ShopPanel::propertyUI& row = shop.properties[k];
+  row.propertyFrame = &frame;
+  eng::GameObject& g = frame.gameObject();
+  row.propertyImg = &Img(g, "Icon", {-390, 0}, {84, 84}, kWhite, 0);
+  row.propertyName =
+      &Txt(g, "Name", "", {-120, k == 1 ? 14.0f : 0.0f}, {420, 50}, 40, kWhite, true, eng::TextAlign::Left);
+  row.propertyValue = &Txt(g, "Value", "", {240, 0}, {200, 60}, 46, kWhite, true, eng::TextAlign::Right);
+  row.basePropertyValue = &Txt(g, "Gain", "", {380, 0}, {120, 50}, 36, kGold, true);
+  row.unlockLevel = &Txt(g, "Unlock", kUnlock[k], {150, -32}, {400, 36}, 28, kDim, false, eng::TextAlign::Right);
+  if (k == 1)
+    shop.allHeroesText =
+        &Txt(g, "AllHeroes", "applies to every hero", {-120, -24}, {420, 32}, 28, kDim, false, eng::TextAlign::Left);
+}
+
+// The full-screen shop on its own canvas, over the menu.
+eng::GameObject& BuildShop(eng::Engine& engine, ShopPanel& shop, UIManager& ui, eng::GameObject& heroBody) {
+  eng::GameObject& root = engine.CreateObject("ShopCanvas");
+  root.AddComponent<eng::Canvas>().sortingOrder = 10;
+  root.AddComponent<eng::RectTransform>().Stretch();
+  eng::GameObject& panel = root.AddChild("ShopPanel");
+  panel.AddComponent<eng::RectTransform>().Stretch();
+  panel.SetActive(false);
+
+  // --- the grid ---
+  eng::GameObject& list = panel.AddChild("CharList");
+  list.AddComponent<eng::RectTransform>().Stretch();
+  list.AddComponent<eng::Image>().color = {0.04f, 0.05f, 0.1f, 0.94f};
+  Txt(list, "Title", "HEROES", {0, 760}, {700, 110}, 84, kGold, true);
+  eng::GameObject& grid = Node(list, "Grid", {0.5f, 1}, {0, -250}, {1000, 1400});
+  const auto heroes = static_cast<int32_t>(ShopPanel::playerDatas.size());
+  for (int32_t i = 0; i < heroes; ++i) shop.charAvatars.push_back(&BuildCard(grid, shop, i));
+  eng::Button& close = Btn(list, "CloseButton", "X", {-60, -60}, {110, 110}, kGrey, 50, {1, 1});
+  close.AddListener([&panel] { panel.SetActive(false); });
+  shop.charList = &list;
+
+  // --- the detail view: the preview above, the card below ---
+  eng::GameObject& info = panel.AddChild("CharInfo");
+  info.AddComponent<eng::RectTransform>().Stretch();
+  info.SetActive(false);
+  // The top stays open on the preview; a soft band keeps the labels readable.
+  Img(info, "Sky", {0, 0}, {1080, 320}, {0.04f, 0.05f, 0.1f, 0.55f}, 0, {}, {0.5f, 1});
+  eng::Image& cardImg = Img(info, "Card", {0, -330}, {1040, 1240}, kCard, 56);
+  cardImg.raycastTarget = true;
+  eng::GameObject& card = cardImg.gameObject();
+  shop.playerName = &Txt(info, "HeroName", "", {0, 800}, {800, 110}, 84, kWhite, true);
+  shop.levelText = &Txt(info, "HeroLevel", "", {0, 710}, {600, 70}, 50, kGold, true);
+  shop.prevBtn = &Btn(info, "PrevButton", "<", {-440, 380}, {140, 180}, kBlue, 80);
+  shop.nextBtn = &Btn(info, "NextButton", ">", {440, 380}, {140, 180}, kBlue, 80);
+  eng::Button& back = Btn(info, "BackButton", "BACK", {110, -70}, {200, 100}, kGrey, 40, {0, 1});
+  for (size_t k = 0; k < 3; ++k) BuildPropertyRow(card, shop, k);
+
+  // Buy: coins or ads, one of two pictures beside the price.
+  eng::Button& buy = Btn(card, "BuyButton", "", {0, -300}, {620, 160}, kGreen);
+  shop.coinImg = &Img(buy.gameObject(), "Coin", {-150, 0}, {90, 90}, kWhite, 0, "coin").gameObject();
+  shop.adsImg = &Img(buy.gameObject(), "Ads", {-150, 0}, {90, 90}, kWhite, 0, "ad").gameObject();
+  shop.buyText = &Txt(buy.gameObject(), "Price", "0", {50, 0}, {300, 100}, 64, kWhite, true);
+  shop.buyBtn = &buy;
+
+  // Select, and the level-up section beside it.
+  eng::Button& select = Btn(card, "SelectButton", "", {-250, -300}, {400, 150}, kBlue);
+  shop.selectText = &Txt(select.gameObject(), "Label", "", {0, 0}, {380, 100}, 52, kWhite, true);
+  shop.selectBtn = &select;
+  eng::GameObject& popUp = Node(card, "UpgradePopUp", kCenter, {230, -300}, {440, 200});
+  eng::Button& upgrade = Btn(popUp, "UpgradeButton", "", {0, 0}, {440, 150}, kOrange);
+  Txt(upgrade.gameObject(), "Caption", "LEVEL UP", {0, 36}, {400, 50}, 38, kWhite, true);
+  Img(upgrade.gameObject(), "Coin", {-80, -28}, {56, 56}, kWhite, 0, "coin");
+  shop.upgradeText = &Txt(upgrade.gameObject(), "Price", "", {40, -28}, {220, 60}, 46, kWhite, true);
+  shop.upgradeBtn = &upgrade;
+  shop.upgradePopUp = &popUp;
+  shop.charInfo = &info;
+
+  // --- the preview: a second hero on a pedestal in front of the menu camera ---
+  eng::GameObject& stage = engine.CreateObject("ShopPreview");
+  stage.transform().SetPosition({0, 2.25f, -1.6f});
+  stage.transform().SetLocalScale({0.6f, 0.6f, 0.6f});
+  auto& pedestal =
+      stage.AddChild("Pedestal").AddComponent<eng::MeshRenderer>(eng::Shape::Cylinder, Vec4{0.95f, 0.78f, 0.3f, 1});
+  pedestal.meshScale = {1.5f, 0.12f, 1.5f};
+  eng::GameObject& turner = stage.AddChild("Turner");
+  turner.transform().SetLocalRotation(eng::Euler(0, 180, 0));
+  shop.playerSkin = &BuildHeroModel(turner);
+  shop.preview = &turner.transform();
+  stage.SetActive(false);
+  auto& previewStage = info.AddComponent<PreviewStage>();
+  previewStage.stage = &stage;
+  previewStage.heroBody = &heroBody;
+
+  // --- the shop's own currency labels, over both views ---
+  eng::Image& coinPlate = Img(panel, "CoinLabel", {30, -24}, {250, 80}, {0, 0, 0, 0.45f}, 40, {}, {0, 1});
+  Img(coinPlate.gameObject(), "Icon", {-88, 0}, {66, 66}, kWhite, 0, "HudCoin");
+  auto& coins = coinPlate.gameObject().AddComponent<CoinRender>();
+  coins.coinText =
+      &Txt(coinPlate.gameObject(), "Amount", "0", {40, 0}, {150, 70}, 46, kGold, true, eng::TextAlign::Left);
+  ui.coinRenders.push_back(&coins);
+  eng::Image& ticketPlate = Img(panel, "TicketLabel", {300, -24}, {220, 80}, {0, 0, 0, 0.45f}, 40, {}, {0, 1});
+  Img(ticketPlate.gameObject(), "Icon", {-70, 0}, {70, 70}, kWhite, 0, "HudTicket");
+  auto& tickets = ticketPlate.gameObject().AddComponent<TicketRender>();
+  tickets.ticketText =
+      &Txt(ticketPlate.gameObject(), "Amount", "0", {50, 0}, {110, 70}, 46, kWhite, true, eng::TextAlign::Left);
+  ui.ticketRenders.push_back(&tickets);
+
+  // --- wiring ---
+  shop.nextBtn->AddListener([&shop] { shop.Next(); });
+  shop.prevBtn->AddListener([&shop] { shop.Prev(); });
+  buy.AddListener([&shop] { shop.Buy(); });
+  select.AddListener([&shop] { shop.Select(); });
+  upgrade.AddListener([&shop] { shop.Upgrade(); });
+  back.AddListener([&shop] { shop.BackToCharList(); });
+  return panel;
+}
+
+}  // namespace
+
+// =====================================================================================
+// 5. BuildShopContent
+// =====================================================================================
+
+void BuildShopContent(eng::Engine& engine, const ShopParts& parts) {
+  if (!parts.canvas || !parts.managers || !parts.player) return;
+  auto* shop = parts.managers->GetComponent<ShopPanel>();
+  auto* upgrades = parts.managers->GetComponent<UpgradePanel>();
+  auto* ui = parts.managers->GetComponent<UIManager>();
+  eng::Transform* body = parts.player->transform().Find("Body");
+  if (!shop || !upgrades || !ui || !body) return;
+  shop->player = body->gameObject().GetComponent<HeroSkin>();
+
+  // The menu's own pieces sit on a canvas under the play screen's, so every
+  // panel of the run (the offer, the end of a run) covers them.
+  eng::GameObject& menu = engine.CreateObject("MenuCanvas");
+  menu.AddComponent<eng::Canvas>().sortingOrder = -1;
+  menu.AddComponent<eng::RectTransform>().Stretch();
+
+  // The upgrades, under the start button; they slide away when a run starts.
+  eng::GameObject& upgradePanel = Node(menu, "UpgradePanel", {0.5f, 0}, {0, 110}, {1000, 200});
+  for (int32_t k = 0; k < 3; ++k) upgrades->upgradeBtns.push_back(&BuildUpgradeButton(upgradePanel, k));
+  ui->upgradePanel = upgradePanel.GetComponent<eng::RectTransform>();
+
+  eng::GameObject& shopPanel = BuildShop(engine, *shop, *ui, body->gameObject());
+
+  // The hero button on the right, opposite the offer.
+  eng::Button& heroes = Btn(menu, "ShopBtn", "", {-40, 160}, {200, 220}, kPurple, 40, {1, 0.5f});
+  Img(heroes.gameObject(), "Portrait", {0, 24}, {140, 140}, kWhite, 30, "HeroPortrait0");
+  Txt(heroes.gameObject(), "Label", "HEROES", {0, -76}, {200, 50}, 38, kWhite, true);
+  heroes.AddListener([&shopPanel, shop] {
+    shopPanel.SetActive(true);
+    shop->BackToCharList();
+  });
+  ui->shopBtn = heroes.gameObject().GetComponent<eng::RectTransform>();
+}
+
+}  // namespace game
