@@ -10,9 +10,12 @@
 #include "game/services/SimulatedAdNetwork.h"
 #include "game/skills/SkillManager.h"
 #include "game/ui/BonusSkillPanel.h"
-#include "game/ui/ShowSkill.h"
 #include "game/ui/EndGamePanel.h"
 #include "game/ui/RevivePanel.h"
+#include "game/ui/ShopPanel.h"
+#include "game/ui/ShowSkill.h"
+#include "game/ui/UIManager.h"
+#include "game/ui/UpgradePanel.h"
 
 namespace app {
 
@@ -27,7 +30,9 @@ void CollectButtons(eng::GameObject& g, std::vector<eng::Button*>& out) {
   for (eng::Transform* c : g.transform().children()) CollectButtons(c->gameObject(), out);
 }
 
-bool Active(const eng::GameObject* g) { return g && g->activeInHierarchy(); }
+bool Active(const eng::GameObject* g) {
+  return g && g->activeInHierarchy();
+}
 
 }  // namespace
 
@@ -133,9 +138,14 @@ void Bot::BeforeFrame() {
     return;
   }
   if (Active(gm->startBtn)) {
-    if (cooldown_ == 0) TapButtonIn(gm->startBtn, {}, "start");
+    // The scene's first frames read the save; shop once it is read.
+    if (++menuFrames_ < 3) return;
+    if (cooldown_ == 0 && !Shop()) TapButtonIn(gm->startBtn, {}, "start");
     return;
   }
+  // The next menu shops again.
+  shopClosed_ = false;
+  menuFrames_ = 0;
   if (gm->gameState == GameState::Play && frozen) {
     // The tap-to-continue prompt: any touch away from the buttons.
     if (cooldown_ == 0) Tap({input_.screenSize().x * 0.5f, input_.screenSize().y * 0.62f}, "continue");
@@ -146,6 +156,106 @@ void Bot::BeforeFrame() {
     return;
   }
   ReleaseStick();
+}
+
+bool Bot::TapWidget(eng::Button* button, const char* what) {
+  eng::UiSystem* ui = eng::UiSystem::Get();
+  if (!button || !ui || !button->interactable || !button->gameObject().activeInHierarchy()) return false;
+  auto* rt = button->gameObject().GetComponent<eng::RectTransform>();
+  if (!rt) return false;
+  Tap(ui->ScreenCenter(*rt), what);
+  return true;
+}
+
+namespace {
+
+eng::Button* ButtonOf(eng::GameObject* g) {
+  return g ? g->GetComponent<eng::Button>() : nullptr;
+}
+eng::Button* ButtonUnder(eng::GameObject* root, std::string_view name) {
+  eng::Transform* t = root ? root->transform().Find(name) : nullptr;
+  return t ? t->gameObject().GetComponent<eng::Button>() : nullptr;
+}
+
+// What a sensible player buys next with what it holds: a ticket goes to the
+// upgrade bought least; coins to the cheapest of levelling the chosen hero,
+// buying a hero sold for coins, and the upgrades paid with coins.
+struct Purchase {
+  enum class Kind { None, Upgrade, LevelHero, BuyHero } kind = Kind::None;
+  int32_t index = -1;  // the upgrade or the hero
+};
+
+Purchase NextPurchase() {
+  const game::Player* p = game::Player::instance;
+  const game::UpgradePanel* upgrades = game::UpgradePanel::instance;
+  if (!p) return {};
+  if (upgrades && p->ticket > 0) {
+    const game::UpgradeBtn* least = nullptr;
+    for (const game::UpgradeBtn* b : upgrades->upgradeBtns)
+      if (b && b->button && b->button->interactable && (!least || b->upgradeTime < least->upgradeTime)) least = b;
+    if (least) return {Purchase::Kind::Upgrade, least->index};
+  }
+  Purchase best;
+  int32_t bestPrice = INT32_MAX;
+  auto consider = [&](Purchase::Kind kind, int32_t index, int32_t price) {
+    if (price <= p->coin && price < bestPrice) {
+      best = {kind, index};
+      bestPrice = price;
+    }
+  };
+  if (const game::PlayerData* hero = game::ShopPanel::Selected(); hero && hero->level < game::PlayerData::kMaxLevel)
+    consider(Purchase::Kind::LevelHero, hero->index, hero->upgradeCost);
+  for (const game::PlayerData& h : game::ShopPanel::playerDatas)
+    if (!h.owned() && h.cost >= 0) consider(Purchase::Kind::BuyHero, h.index, h.cost);
+  if (upgrades && p->ticket <= 0)
+    for (const game::UpgradeBtn* b : upgrades->upgradeBtns)
+      if (b && b->currency == game::UpgradeBtn::kCoin) consider(Purchase::Kind::Upgrade, b->index, b->cost);
+  return best;
+}
+
+}  // namespace
+
+bool Bot::Shop() {
+  game::ShopPanel* shop = game::ShopPanel::instance;
+  game::UpgradePanel* upgrades = game::UpgradePanel::instance;
+  game::UIManager* ui = game::UIManager::instance;
+  if (!shop || !ui || shopClosed_) return false;
+  const bool open = Active(shop->shopView);
+  const Purchase next = NextPurchase();
+  using Kind = Purchase::Kind;
+
+  if (open) {
+    const bool detail = Active(shop->charInfo);
+    const bool heroWork = next.kind == Kind::LevelHero || next.kind == Kind::BuyHero;
+    if (detail) {
+      if (heroWork && shop->currentIndex == next.index) {
+        if (next.kind == Kind::BuyHero) return TapWidget(shop->buyBtn, "buy a hero");
+        return TapWidget(shop->upgradeBtn, "level the hero");
+      }
+      return TapWidget(ButtonUnder(shop->charInfo, "BackButton"), "back to the heroes");
+    }
+    if (heroWork)
+      for (game::CharAvatar* card : shop->charAvatars)
+        if (card && card->index == next.index) return TapWidget(ButtonOf(&card->gameObject()), "open a hero");
+    return TapWidget(ButtonUnder(shop->charList, "CloseButton"), "close the shop");
+  }
+  switch (next.kind) {
+    case Kind::None:
+      shopClosed_ = true;
+      return false;
+    case Kind::Upgrade:
+      if (upgrades)
+        for (game::UpgradeBtn* b : upgrades->upgradeBtns)
+          if (b && b->index == next.index && TapWidget(b->button, "buy an upgrade")) return true;
+      shopClosed_ = true;
+      return false;
+    case Kind::LevelHero:
+    case Kind::BuyHero:
+      if (ui->shopBtn && TapWidget(ButtonOf(&ui->shopBtn->gameObject()), "open the shop")) return true;
+      shopClosed_ = true;
+      return false;
+  }
+  return false;
 }
 
 void Bot::ChooseSkill() {

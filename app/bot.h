@@ -29,6 +29,10 @@ class Bot {
  private:
   void Tap(eng::Vec2 screen, const char* what);
   bool TapButtonIn(eng::GameObject* root, std::initializer_list<const char*> preferred, const char* what);
+  // Between runs: spends coins and tickets on the hero and the upgrades,
+  // one tap at a time. False when there is nothing left worth buying.
+  bool Shop();
+  bool TapWidget(eng::Button* button, const char* what);
   void ChooseSkill();
   void AdjustComfort();
   void Steer();
@@ -53,6 +57,8 @@ class Bot {
   int64_t comfortKills_ = 0;
   int64_t comfortCheckFrame_ = 0;
   bool finished_ = false;
+  bool shopClosed_ = false;  // this menu's shopping is over (nothing to do)
+  int menuFrames_ = 0;       // frames the start button has been shown
   std::string lastAction_;
   std::vector<eng::Button*> scratch_;
 };

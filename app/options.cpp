@@ -9,7 +9,8 @@ namespace app {
 const char* Usage() {
   return "usage: hordefield [--headless] [--bot] [--chapter N] [--seed S]\n"
          "                  [--frames N | --minutes M] [--trace FILE] [--save-dir DIR]\n"
-         "                  [--screenshot FILE [--at-frame N]] [--god] [--offline] [--help]\n"
+         "                  [--screenshot FILE [--at-frame N]] [--god] [--offline] [--runs N] [--help]\n"
+         "       hordefield save list|get KEY|set KEY VALUE [--save-dir DIR]\n"
          "\n"
          "  --headless         no window or sound; fixed 1/60 s frames as fast as possible;\n"
          "                     prints one JSON summary line at exit\n"
@@ -23,6 +24,8 @@ const char* Usage() {
          "  --screenshot FILE  write a PNG of frame --at-frame N (default 1) and exit\n"
          "  --god              the hero takes no damage\n"
          "  --offline          the network is unreachable (ads fail)\n"
+         "  --runs N           with --headless --bot: N runs in a row on one save, the bot\n"
+         "                     shopping between them; --frames/--minutes limit each run\n"
          "  --help             show this text\n";
 }
 
@@ -84,6 +87,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       if (!value(o.saveDir) || o.saveDir.empty()) return {std::nullopt, "--save-dir needs a directory"};
     } else if (a == "--screenshot") {
       if (!value(o.screenshotFile) || o.screenshotFile.empty()) return {std::nullopt, "--screenshot needs a file name"};
+    } else if (a == "--runs") {
+      if (!value(v) || !ParseNumber(v, o.runs) || o.runs < 1 || o.runs > 100000)
+        return {std::nullopt, "--runs needs a number of runs from 1 to 100000"};
     } else if (a == "--at-frame") {
       if (!value(v) || !ParseNumber(v, o.atFrame) || o.atFrame < 1)
         return {std::nullopt, "--at-frame needs a positive frame number"};
@@ -92,6 +98,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     }
   }
   if (sawFrames && sawMinutes) return {std::nullopt, "--frames and --minutes cannot be used together"};
+  if (o.runs > 0 && (!o.headless || !o.bot)) return {std::nullopt, "--runs needs --headless and --bot"};
   if (o.atFrame > 0 && o.screenshotFile.empty()) return {std::nullopt, "--at-frame needs --screenshot"};
   if (!o.screenshotFile.empty() && o.atFrame < 0) o.atFrame = 1;
   return {o, {}};

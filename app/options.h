@@ -13,15 +13,16 @@ struct Options {
   bool bot = false;
   int chapter = 0;  // 0: the stored chapter (through the loading scene)
   uint64_t seed = 1;
-  int64_t frames = -1;     // -1: no frame limit
-  double minutes = -1;     // -1: no time limit
+  int64_t frames = -1;  // -1: no frame limit
+  double minutes = -1;  // -1: no time limit
   std::string traceFile;
-  std::string saveDir;     // empty: $XDG_DATA_HOME/hordefield or ~/.local/share/hordefield
+  std::string saveDir;  // empty: $XDG_DATA_HOME/hordefield or ~/.local/share/hordefield
   std::string screenshotFile;
   int64_t atFrame = -1;
   bool god = false;
   bool offline = false;
   bool help = false;
+  int runs = 0;  // 0: one run; N: a headless campaign of N runs on one save
 };
 
 struct ParseResult {

@@ -7,19 +7,19 @@
 
 #include "app/bot.h"
 #include "app/trace.h"
+#include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/strings.h"
+#include "engine/physics/physics.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/player_prefs.h"
 #include "engine/platform/preferences.h"
-#include "engine/audio/audio.h"
-#include "engine/physics/physics.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/widgets.h"
 #ifdef HF_HAVE_BACKENDS
-#include "engine/platform/backend/window.h"
 #include "engine/audio/backend/openal_backend.h"
+#include "engine/platform/backend/window.h"
 #include "engine/render/backend/gl_backend.h"
 #endif
 #include "game/content/ChapterScene.h"
@@ -33,6 +33,8 @@
 #include "game/services/GameEvents.h"
 #include "game/skills/SkillDamage.h"
 #include "game/skills/SkillManager.h"
+#include "game/ui/EndGamePanel.h"
+#include "game/ui/ShopPanel.h"
 
 namespace app {
 
@@ -52,6 +54,7 @@ std::string SummaryFields(const RunSummary& s) {
     first = false;
   }
   out += "}";
+  if (s.runs > 0) out += eng::Cat(",\"runs\":", s.runs, ",\"wins\":", s.wins, ",\"losses\":", s.losses);
   return out;
 }
 
@@ -75,9 +78,15 @@ std::string AnalyticsParamsJson(const std::vector<game::AnalyticsParam>& params)
     AppendJsonString(out, params[i].name);
     out.push_back(':');
     switch (params[i].kind) {
-      case game::AnalyticsParam::Kind::Integer: out += eng::Cat(params[i].integer); break;
-      case game::AnalyticsParam::Kind::Floating: out += eng::Cat(params[i].floating); break;
-      case game::AnalyticsParam::Kind::Text: AppendJsonString(out, params[i].text); break;
+      case game::AnalyticsParam::Kind::Integer:
+        out += eng::Cat(params[i].integer);
+        break;
+      case game::AnalyticsParam::Kind::Floating:
+        out += eng::Cat(params[i].floating);
+        break;
+      case game::AnalyticsParam::Kind::Text:
+        AppendJsonString(out, params[i].text);
+        break;
     }
   }
   out.push_back('}');
@@ -95,7 +104,23 @@ bool RunEnded(RunSummary& summary) {
   return true;
 }
 
-int RunHeadless(eng::Engine& engine, const Options& options, Bot* bot, RunSummary& summary) {
+// The end panel of a run has just opened (a campaign counts each run once;
+// after a retry the state stays Win or Lose until the next start).
+bool EndPanelOpen() {
+  game::GameManager* gm = game::GameManager::instance;
+  return gm && gm->endGamePanel && gm->endGamePanel->gameObject().activeInHierarchy() && eng::Time::timeScale() == 0 &&
+         (gm->gameState == game::GameState::Win || gm->gameState == game::GameState::Lose);
+}
+
+// One line per finished run of a campaign, with the run's own figures.
+void ReportCampaignRun(TraceWriter* trace, const RunSummary& run, int n) {
+  if (!trace) return;
+  trace->WriteRaw("run_end", eng::Cat("\"n\":", n, ",\"chapter\":", run.chapter, ",\"result\":\"", run.result,
+                                      "\",\"level\":", run.level, ",\"kills\":", run.kills, ",\"coins\":", run.coins,
+                                      ",\"tickets\":", run.tickets));
+}
+
+int RunHeadless(eng::Engine& engine, const Options& options, Bot* bot, RunSummary& summary, TraceWriter* trace) {
   // No renderer: nothing is drawn, and building draw lists nobody reads
   // would cost a sixth of the frame.
   // No device: voices move on without being mixed, so play state matches.
@@ -105,11 +130,49 @@ int RunHeadless(eng::Engine& engine, const Options& options, Bot* bot, RunSummar
     double minutes = options.minutes > 0 ? options.minutes : kDefaultHeadlessMinutes;
     frameLimit = static_cast<int64_t>(minutes * 60.0 * 60.0 + 0.5);
   }
-  for (int64_t frame = 0; frame < frameLimit; ++frame) {
+  if (options.runs <= 0) {
+    for (int64_t frame = 0; frame < frameLimit; ++frame) {
+      if (bot) bot->BeforeFrame();
+      engine.Frame(kHeadlessFrame);
+      if (RunEnded(summary)) break;
+    }
+    return 0;
+  }
+  // A campaign: the limit holds for each run; the bot presses the end
+  // panel's way on (the next chapter after a win, retry after a loss).
+  int64_t runFrames = 0;
+  bool ended = false;
+  int64_t kills = 0;
+  while (summary.runs < options.runs) {
     if (bot) bot->BeforeFrame();
     engine.Frame(kHeadlessFrame);
-    if (RunEnded(summary)) break;
+    const bool open = EndPanelOpen();
+    if (open && !ended) {
+      RunSummary run;
+      RunEnded(run);
+      game::GameManager* gm = game::GameManager::instance;
+      run.chapter = gm ? gm->curChapter : 0;
+      run.kills = game::EnemySpawner::RunKills();
+      if (const game::Player* p = game::Player::instance) {
+        run.level = p->level;
+        run.coins = p->coin;
+        run.tickets = p->ticket;
+      }
+      kills += run.kills;
+      summary.runs += 1;
+      (run.result == "win" ? summary.wins : summary.losses) += 1;
+      summary.result = run.result;
+      ReportCampaignRun(trace, run, summary.runs);
+      runFrames = 0;
+    }
+    ended = open;
+    if (!open && ++runFrames >= frameLimit) {
+      summary.result = "timeout";
+      break;
+    }
   }
+  // The summary's kills are the campaign's; the last run's are counted above.
+  summary.kills = kills;
   return 0;
 }
 
@@ -197,13 +260,14 @@ int Run(const Options& options) {
       return 1;
     }
     TraceWriter* t = trace.get();
-    game::GameEvents::SetListener([t](std::string_view ev, std::span<const game::GameEvents::Field> f) { t->Write(ev, f); });
+    game::GameEvents::SetListener(
+        [t](std::string_view ev, std::span<const game::GameEvents::Field> f) { t->Write(ev, f); });
     prefs.SetWriteListener([t](std::string_view key, int32_t value) {
       game::GameEvents::Field fields[] = {game::GameEvents::Text("key", key), game::GameEvents::Int("value", value)};
       t->Write("save", fields);
     });
-    analyticsListener = game::Analytics::AddListener(
-        [t](std::string_view name, const std::vector<game::AnalyticsParam>& params) {
+    analyticsListener =
+        game::Analytics::AddListener([t](std::string_view name, const std::vector<game::AnalyticsParam>& params) {
           std::string fields = "\"name\":";
           AppendJsonString(fields, name);
           fields += ",\"params\":" + AnalyticsParamsJson(params);
@@ -221,10 +285,11 @@ int Run(const Options& options) {
   summary.seed = options.seed;
   summary.chapter = options.chapter;
   std::unique_ptr<Bot> bot;
-  if (options.bot) bot = std::make_unique<Bot>(engine, Bot::Config{.retryAtEnd = !options.headless});
+  if (options.bot)
+    bot = std::make_unique<Bot>(engine, Bot::Config{.retryAtEnd = !options.headless || options.runs > 0});
   int status = 0;
   try {
-    status = options.headless ? RunHeadless(engine, options, bot.get(), summary)
+    status = options.headless ? RunHeadless(engine, options, bot.get(), summary, trace.get())
                               : RunWindow(engine, options, bot.get(), summary);
   } catch (const game::DataError& e) {
     // A file read while a scene is built (the checks above cover the rest).
@@ -236,7 +301,7 @@ int Run(const Options& options) {
   // --- the summary ---
   if (game::GameManager* gm = game::GameManager::instance) summary.chapter = gm->curChapter;
   if (summary.chapter == 0) summary.chapter = eng::PlayerPrefs::GetInt("Chapter", 1);
-  summary.kills = game::EnemySpawner::RunKills();
+  if (summary.runs == 0) summary.kills = game::EnemySpawner::RunKills();
   if (game::Player* p = game::Player::instance) {
     summary.level = p->level;
     summary.coins = p->coin;
@@ -259,6 +324,8 @@ int Run(const Options& options) {
     prefs.SetWriteListener({});
   }
   autosave.Flush();
+  // The hero records go back to their design values when the program quits.
+  game::ShopPanel::ResetShop();
   return 0;
 }
 

@@ -29,6 +29,10 @@ struct RunSummary {
     a.fill(-1);
     return a;
   }
+  // A campaign (--runs): how its runs ended; kills above are their sum.
+  int runs = 0;
+  int wins = 0;
+  int losses = 0;
 };
 
 std::string SummaryFields(const RunSummary& s);  // the JSON fields, without braces

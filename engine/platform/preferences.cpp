@@ -28,7 +28,9 @@ bool Exists(const fs::path& path) {
 }
 
 // Files only: whatever else sits on one of our names is not ours to delete.
-void RemoveQuietly(const fs::path& path) { ::unlink(path.c_str()); }
+void RemoveQuietly(const fs::path& path) {
+  ::unlink(path.c_str());
+}
 
 }  // namespace
 
@@ -45,6 +47,7 @@ void Preferences::Reset() {
   currentIntact_ = false;
   onDisk_ = false;
   dirty_ = false;
+  readOnly_ = false;
   lastSaveError_.clear();
 }
 
@@ -101,6 +104,7 @@ void Preferences::Load() {
       currentIntact_ = true;
       return;
     }
+    if (readOnly_) return;
   } else if (Exists(previous_)) {
     Log::Warning("Preferences file ", file_.string(), " is missing; recovering from the previous generation");
   } else {
@@ -112,8 +116,7 @@ void Preferences::Load() {
   // current file at once, so the next start finds an intact prefs.dat.
   if (Exists(previous_) && LoadGeneration(previous_, text, parsed)) {
     values_ = std::move(parsed.entries);
-    Log::Warning("Preferences: recovered ", values_.size(), " keys from the previous generation ",
-                 previous_.string());
+    Log::Warning("Preferences: recovered ", values_.size(), " keys from the previous generation ", previous_.string());
     dirty_ = true;
     Save();
     return;
@@ -130,6 +133,14 @@ bool Preferences::LoadGeneration(const fs::path& path, std::string& text, Prefer
     return false;
   }
   parsed = ParsePreferences(text);
+  if (parsed.newerFormat > 0) {
+    // Another program's save: reading it wrongly or replacing it would lose
+    // the player's progress there, so it stays exactly as it is.
+    readOnly_ = true;
+    Log::Warning("Preferences file ", path.string(), " was written by a newer version of the game (format ",
+                 parsed.newerFormat, "); playing without saving, the file is left as it is");
+    return false;
+  }
   if (!parsed.ok) {
     SetAside(path, parsed.problem);
     return false;
@@ -179,7 +190,9 @@ void Preferences::SetInt(std::string_view key, int32_t value) {
   if (listener_) listener_(key, value);
 }
 
-bool Preferences::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool Preferences::HasKey(std::string_view key) const {
+  return values_.find(key) != values_.end();
+}
 
 void Preferences::DeleteKey(std::string_view key) {
   auto it = values_.find(key);
@@ -203,7 +216,7 @@ std::vector<std::pair<std::string, int32_t>> Preferences::Entries() const {
 
 bool Preferences::Save() {
   if (!dirty_) return true;
-  if (!onDisk_) {
+  if (!onDisk_ || readOnly_) {
     dirty_ = false;
     return true;
   }

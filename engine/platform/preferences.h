@@ -59,6 +59,9 @@ class Preferences {
   // log names the file and the reason once per distinct failure, not per frame.
   bool Save();
   bool Dirty() const { return dirty_; }
+  // The file on disk was written by a newer program: it is never
+  // overwritten, and the store plays from defaults without saving.
+  bool ReadOnly() const { return readOnly_; }
 
   // Called on every accepted SetInt, changed value or not (the event trace
   // records each written preference).
@@ -92,6 +95,7 @@ class Preferences {
   bool currentIntact_ = false;
   bool onDisk_ = false;
   bool dirty_ = false;
+  bool readOnly_ = false;
   std::string lastSaveError_;
   WriteListener listener_;
 };

@@ -139,7 +139,16 @@ PreferencesParse ParsePreferences(std::string_view text) {
   if (header != kPreferencesHeader) {
     constexpr std::string_view kMagic = "hordefield-prefs ";
     if (header.substr(0, kMagic.size()) == kMagic) {
-      return Damaged(Cat("line 1: unsupported format version ", QuotePreferenceText(header.substr(kMagic.size()))));
+      const std::string_view version = header.substr(kMagic.size());
+      int number = 0;
+      auto read = std::from_chars(version.data(), version.data() + version.size(), number);
+      if (read.ec == std::errc() && read.ptr == version.data() + version.size() && number > kPreferencesFormat) {
+        PreferencesParse newer =
+            Damaged(Cat("line 1: written in format ", number, ", newer than this program's ", kPreferencesFormat));
+        newer.newerFormat = number;
+        return newer;
+      }
+      return Damaged(Cat("line 1: unsupported format version ", QuotePreferenceText(version)));
     }
     return Damaged(Cat("line 1: not a preferences header: ", QuotePreferenceText(header)));
   }
@@ -184,12 +193,12 @@ PreferencesParse ParsePreferences(std::string_view text) {
     const char* valueEnd = valueText.data() + valueText.size();
     auto parsed = std::from_chars(valueText.data(), valueEnd, value);
     if (parsed.ec == std::errc::result_out_of_range) {
-      return Damaged(Cat("line ", lineNumber, ": value ", QuotePreferenceText(valueText), " of key ", QuotePreferenceText(key),
-                         " is outside the 32-bit integer range"));
+      return Damaged(Cat("line ", lineNumber, ": value ", QuotePreferenceText(valueText), " of key ",
+                         QuotePreferenceText(key), " is outside the 32-bit integer range"));
     }
     if (parsed.ec != std::errc() || parsed.ptr != valueEnd || valueText.empty()) {
-      return Damaged(Cat("line ", lineNumber, ": value ", QuotePreferenceText(valueText), " of key ", QuotePreferenceText(key),
-                         " is not an integer"));
+      return Damaged(Cat("line ", lineNumber, ": value ", QuotePreferenceText(valueText), " of key ",
+                         QuotePreferenceText(key), " is not an integer"));
     }
     if (!result.entries.emplace(key, value).second) {
       return Damaged(Cat("line ", lineNumber, ": key ", QuotePreferenceText(key), " appears twice"));

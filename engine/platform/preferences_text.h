@@ -49,9 +49,14 @@ std::string SealPreferencesBody(std::string_view body);
 // refuses the others before they get in).
 std::string FormatPreferences(const PreferenceMap& entries);
 
+inline constexpr int kPreferencesFormat = 1;
+
 struct PreferencesParse {
   bool ok = false;
   std::string problem;  // empty when ok; otherwise names the line and the reason
+  // The format version of a file written by a newer program (not ok, and
+  // not damaged either: it must be left as it is); 0 otherwise.
+  int newerFormat = 0;
   PreferenceMap entries;
 };
 

@@ -249,6 +249,7 @@ eng::GameObject& BuildShop(eng::Engine& engine, ShopPanel& shop, UIManager& ui, 
   shop.upgradeBtn = &upgrade;
   shop.upgradePopUp = &popUp;
   shop.charInfo = &info;
+  shop.shopView = &panel;
 
   // --- the preview: a second hero on a pedestal in front of the menu camera ---
   eng::GameObject& stage = engine.CreateObject("ShopPreview");

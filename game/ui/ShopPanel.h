@@ -60,6 +60,7 @@ class ShopPanel : public eng::Component {
   std::array<propertyUI, 3> properties{};
   eng::Transform* preview = nullptr;  // turns the preview model
   eng::GameObject* upgradePopUp = nullptr;
+  eng::GameObject* shopView = nullptr;  // the whole shop, over the menu
   eng::GameObject* charList = nullptr;  // the grid; hidden while the detail view shows
   eng::GameObject* charInfo = nullptr;  // the detail view
 

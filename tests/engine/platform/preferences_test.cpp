@@ -312,8 +312,8 @@ TEST_F(PreferencesOnDisk, SavingACleanStoreLeavesTheFileAlone) {
 TEST_F(PreferencesOnDisk, InvalidKeysAreRefusedWithAWarning) {
   Preferences prefs;
   ASSERT_TRUE(prefs.Open(dir_));
-  const std::string cases[] = {"", std::string(257, 'k'), "Coin\nTicket=9", "Coin\r", "tab\tkey",
-                               std::string("nul\0key", 7), "bad\xff utf8"};
+  const std::string cases[] = {"",         std::string(257, 'k'),      "Coin\nTicket=9", "Coin\r",
+                               "tab\tkey", std::string("nul\0key", 7), "bad\xff utf8"};
   for (const std::string& key : cases) {
     LogCapture log;
     prefs.SetInt(key, 42);
@@ -382,7 +382,9 @@ std::string Truncated(const std::string& intact, std::string_view at, size_t ext
   return intact.substr(0, intact.find(at) + extra);
 }
 
-std::string Sealed(std::string_view lines) { return SealPreferencesBody(Cat(kPreferencesHeader, '\n', lines)); }
+std::string Sealed(std::string_view lines) {
+  return SealPreferencesBody(Cat(kPreferencesHeader, '\n', lines));
+}
 
 const Damage kDamages[] = {
     {"TruncatedMidLine", [](const std::string& s) { return Truncated(s, "Skin_3_Level=", 7); }},
@@ -492,6 +494,26 @@ TEST_F(PreferencesOnDisk, RepeatedDamageIsSetAsideUnderNewNames) {
   for (int n = 1; n <= 3; ++n) EXPECT_EQ(ReadBytes(dir_ / Cat("prefs.dat.damaged-", n)), Cat("garbage ", n));
 }
 
+TEST_F(PreferencesOnDisk, ASaveOfANewerFormatIsNeverOverwrittenAndThePlayGoesOnWithoutSaving) {
+  SaveTwoGenerations();
+  const std::string newer = "hordefield-prefs 3\nCoin:999\nsomething we cannot read\n";
+  WriteBytes(Current(), newer);
+  const std::string previous = ReadBytes(Previous());
+  LogCapture log;
+  Preferences prefs;
+  ASSERT_TRUE(prefs.Open(dir_));
+  EXPECT_TRUE(prefs.ReadOnly());
+  EXPECT_TRUE(HasWarningContaining(log, "newer version", Current().string()));
+  EXPECT_TRUE(prefs.Entries().empty()) << "plays from defaults";
+  prefs.SetInt("Coin", 5);
+  EXPECT_EQ(prefs.GetInt("Coin"), 5) << "play goes on in memory";
+  EXPECT_TRUE(prefs.Save());
+  EXPECT_FALSE(prefs.Dirty());
+  EXPECT_EQ(ReadBytes(Current()), newer);
+  EXPECT_EQ(ReadBytes(Previous()), previous);
+  EXPECT_FALSE(fs::exists(dir_ / "prefs.dat.damaged-1")) << "not damaged: left where it is";
+}
+
 TEST_F(PreferencesOnDisk, AFreshDirectoryStartsEmptyWithoutWarnings) {
   LogCapture log;
   Preferences prefs;
@@ -507,7 +529,9 @@ TEST_F(PreferencesOnDisk, AFreshDirectoryStartsEmptyWithoutWarnings) {
 constexpr int kCrashKeys = 20;
 constexpr std::string_view kGenerationKey = "Generation";
 
-std::string CrashKey(int i) { return Cat("Key_", i); }
+std::string CrashKey(int i) {
+  return Cat("Key_", i);
+}
 
 struct SaverMessage {
   int32_t saving;  // 1 before Save, 0 after it returned
@@ -605,8 +629,7 @@ TEST_F(PreferencesOnDisk, AKillInTheMiddleOfASaveLeavesTheOldOrTheNewGenerationC
     const std::optional<int32_t> generation = AgreedGeneration(onDisk);
     ASSERT_TRUE(generation.has_value()) << "iteration " << iteration << ": keys from different generations";
     ASSERT_TRUE(*generation == committed || (inSave && *generation == committed + 1))
-        << "iteration " << iteration << ": found generation " << *generation << " after finished save "
-        << committed;
+        << "iteration " << iteration << ": found generation " << *generation << " after finished save " << committed;
     // The previous generation is intact too, one step behind (or the same,
     // when the kill came between keeping it and the switch).
     if (fs::exists(Previous())) {

@@ -15,8 +15,8 @@ TEST(CoinGachaBands, TheArrowsPositionSelectsTheFactor) {
   const struct {
     float x;
     int factor;
-  } cases[] = {{-170, 3}, {170, 2}, {0, 5},   {-260, 2}, {260, 2}, {-261, 5}, {261, 5}, {-171, 2}, {169, 3},
-               {171, 2},  {-70, 5}, {70, 5},  {-71, 3},  {71, 3},  {-100, 3}, {100, 3}, {-200, 2}, {200, 2}};
+  } cases[] = {{-170, 3}, {170, 2}, {0, 5},  {-260, 2}, {260, 2}, {-261, 5}, {261, 5}, {-171, 2}, {169, 3},
+               {171, 2},  {-70, 5}, {70, 5}, {-71, 3},  {71, 3},  {-100, 3}, {100, 3}, {-200, 2}, {200, 2}};
   for (const auto& c : cases) EXPECT_EQ(CoinGacha::FactorAt(c.x), c.factor) << c.x;
 }
 
@@ -99,7 +99,8 @@ TEST_F(GachaTest, AfterAWatchedGachaOnAWinLeavingPaysNoSecondReward) {
   EXPECT_FALSE(gacha(true).isLose);
   int coins = player().coin;
   Tap(Card(true) + "GachaWatchButton");
-  int reward = gacha(true).rewardCoin;
+  // Paid at the hero's coin rate (the coin upgrade's starting bonus counts).
+  int reward = static_cast<int>(player().coinRate * static_cast<float>(gacha(true).rewardCoin));
   WatchAd();
   EXPECT_EQ(player().coin, coins + reward);
   EXPECT_TRUE(gm().endGamePanel->gameObject().activeSelf()) << "a win stays on the panel";
