@@ -11,6 +11,7 @@
 
 #include "engine/core/strings.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/sprite_atlas.h"
 #include "engine/ui/widgets.h"
 #include "game/content/HeroContent.h"
 #include "game/content/HeroRoster.h"
@@ -44,6 +45,17 @@ const Vec4 kGrey{0.38f, 0.4f, 0.48f, 1};
 const Vec4 kDim{1, 1, 1, 0.65f};
 const Vec4 kPurple{0.45f, 0.2f, 0.5f, 0.95f};
 constexpr Vec2 kCenter{0.5f, 0.5f};
+
+// The plate under cards and property rows: its colour is in the picture,
+// so the shop's lock and unlock tints (grey and white) dim or keep it.
+constexpr const char* kPlate = "ShopPlate";
+void RegisterShopSprites() {
+  eng::SpriteAtlas& atlas = eng::SpriteAtlas::Shared();
+  if (atlas.Contains(kPlate)) return;
+  std::vector<uint8_t> px;
+  for (int i = 0; i < 16; ++i) px.insert(px.end(), {46, 54, 84, 255});
+  atlas.Register(kPlate, 4, 4, px);
+}
 
 eng::GameObject& Node(eng::GameObject& parent, std::string name, Vec2 anchor, Vec2 pos, Vec2 size) {
   eng::GameObject& g = parent.AddChild(std::move(name));
@@ -163,13 +175,15 @@ CharAvatar& BuildCard(eng::GameObject& grid, ShopPanel& shop, int32_t index) {
   auto& card = g.AddComponent<CharAvatar>();
   card.index = index;
   card.frame = g.GetComponent<eng::Image>();
+  card.frame->sprite = kPlate;
+  card.frame->color = kWhite;
   eng::Image& glow = Img(g, "SelectEffect", {0, 0}, {290, 310}, {0.3f, 0.95f, 0.5f, 0.9f}, 80, "HudFrameYellow");
   glow.color = {0.4f, 1, 0.55f, 1};
   card.selectEffect = &glow.gameObject();
-  card.avatar = &Img(g, "Avatar", {0, 30}, {200, 200}, kWhite, 0);
-  card.lockIcon = &Img(g, "Lock", {0, 30}, {90, 90}, kWhite, 0, "lock").gameObject();
-  card.nameText = &Txt(g, "Name", "", {0, -100}, {280, 50}, 40, kWhite, true);
-  card.level = &Txt(g, "Level", "", {0, 120}, {260, 40}, 32, kGold, true);
+  card.avatar = &Img(g, "Avatar", {0, 45}, {180, 180}, kWhite, 24);
+  card.lockIcon = &Img(g, "Lock", {0, 45}, {90, 90}, kWhite, 0, "lock").gameObject();
+  card.nameText = &Txt(g, "Name", "", {0, -74}, {280, 50}, 40, kWhite, true);
+  card.level = &Txt(g, "Level", "", {0, -118}, {260, 40}, 32, kGold, true);
   b.AddListener([&card] { card.GoToCharInfo(); });
   (void)shop;
   return card;
@@ -177,8 +191,8 @@ CharAvatar& BuildCard(eng::GameObject& grid, ShopPanel& shop, int32_t index) {
 
 void BuildPropertyRow(eng::GameObject& parent, ShopPanel& shop, size_t k) {
   static constexpr const char* kUnlock[] = {"Level 1", "Unlocks at level 5", "Unlocks at level 10"};
-  eng::Image& frame =
-      Img(parent, eng::Cat("Property", k), {0, 150.0f - 120.0f * static_cast<float>(k)}, {900, 104}, kCardInner, 30);
+  eng::Image& frame = Img(parent, eng::Cat("Property", k), {0, 340.0f - 125.0f * static_cast<float>(k)}, {900, 108},
+                          kWhite, 30, kPlate);
   ShopPanel::propertyUI& row = shop.properties[k];
   row.propertyFrame = &frame;
   eng::GameObject& g = frame.gameObject();
@@ -219,29 +233,29 @@ eng::GameObject& BuildShop(eng::Engine& engine, ShopPanel& shop, UIManager& ui, 
   info.AddComponent<eng::RectTransform>().Stretch();
   info.SetActive(false);
   // The top stays open on the preview; a soft band keeps the labels readable.
-  Img(info, "Sky", {0, 0}, {1080, 320}, {0.04f, 0.05f, 0.1f, 0.55f}, 0, {}, {0.5f, 1});
-  eng::Image& cardImg = Img(info, "Card", {0, -330}, {1040, 1240}, kCard, 56);
+  Img(info, "Sky", {0, 0}, {1080, 270}, {0.04f, 0.05f, 0.1f, 0.93f}, 0, {}, {0.5f, 1});
+  eng::Image& cardImg = Img(info, "Card", {0, -450}, {1040, 960}, kCard, 56);
   cardImg.raycastTarget = true;
   eng::GameObject& card = cardImg.gameObject();
-  shop.playerName = &Txt(info, "HeroName", "", {0, 800}, {800, 110}, 84, kWhite, true);
-  shop.levelText = &Txt(info, "HeroLevel", "", {0, 710}, {600, 70}, 50, kGold, true);
-  shop.prevBtn = &Btn(info, "PrevButton", "<", {-440, 380}, {140, 180}, kBlue, 80);
-  shop.nextBtn = &Btn(info, "NextButton", ">", {440, 380}, {140, 180}, kBlue, 80);
-  eng::Button& back = Btn(info, "BackButton", "BACK", {110, -70}, {200, 100}, kGrey, 40, {0, 1});
+  shop.playerName = &Txt(info, "HeroName", "", {0, 830}, {800, 100}, 80, kWhite, true);
+  shop.levelText = &Txt(info, "HeroLevel", "", {0, 750}, {600, 60}, 46, kGold, true);
+  shop.prevBtn = &Btn(info, "PrevButton", "<", {-440, 330}, {140, 180}, kBlue, 80);
+  shop.nextBtn = &Btn(info, "NextButton", ">", {440, 330}, {140, 180}, kBlue, 80);
+  eng::Button& back = Btn(info, "BackButton", "BACK", {-40, -150}, {200, 100}, kGrey, 40, {1, 1});
   for (size_t k = 0; k < 3; ++k) BuildPropertyRow(card, shop, k);
 
   // Buy: coins or ads, one of two pictures beside the price.
-  eng::Button& buy = Btn(card, "BuyButton", "", {0, -300}, {620, 160}, kGreen);
+  eng::Button& buy = Btn(card, "BuyButton", "", {0, -230}, {620, 160}, kGreen);
   shop.coinImg = &Img(buy.gameObject(), "Coin", {-150, 0}, {90, 90}, kWhite, 0, "coin").gameObject();
   shop.adsImg = &Img(buy.gameObject(), "Ads", {-150, 0}, {90, 90}, kWhite, 0, "ad").gameObject();
   shop.buyText = &Txt(buy.gameObject(), "Price", "0", {50, 0}, {300, 100}, 64, kWhite, true);
   shop.buyBtn = &buy;
 
   // Select, and the level-up section beside it.
-  eng::Button& select = Btn(card, "SelectButton", "", {-250, -300}, {400, 150}, kBlue);
+  eng::Button& select = Btn(card, "SelectButton", "", {-250, -230}, {400, 150}, kBlue);
   shop.selectText = &Txt(select.gameObject(), "Label", "", {0, 0}, {380, 100}, 52, kWhite, true);
   shop.selectBtn = &select;
-  eng::GameObject& popUp = Node(card, "UpgradePopUp", kCenter, {230, -300}, {440, 200});
+  eng::GameObject& popUp = Node(card, "UpgradePopUp", kCenter, {230, -230}, {440, 200});
   eng::Button& upgrade = Btn(popUp, "UpgradeButton", "", {0, 0}, {440, 150}, kOrange);
   Txt(upgrade.gameObject(), "Caption", "LEVEL UP", {0, 36}, {400, 50}, 38, kWhite, true);
   Img(upgrade.gameObject(), "Coin", {-80, -28}, {56, 56}, kWhite, 0, "coin");
@@ -253,7 +267,7 @@ eng::GameObject& BuildShop(eng::Engine& engine, ShopPanel& shop, UIManager& ui, 
 
   // --- the preview: a second hero on a pedestal in front of the menu camera ---
   eng::GameObject& stage = engine.CreateObject("ShopPreview");
-  stage.transform().SetPosition({0, 2.25f, -1.6f});
+  stage.transform().SetPosition({0, 2.1f, -1.6f});
   stage.transform().SetLocalScale({0.6f, 0.6f, 0.6f});
   auto& pedestal =
       stage.AddChild("Pedestal").AddComponent<eng::MeshRenderer>(eng::Shape::Cylinder, Vec4{0.95f, 0.78f, 0.3f, 1});
@@ -304,6 +318,7 @@ void BuildShopContent(eng::Engine& engine, const ShopParts& parts) {
   auto* ui = parts.managers->GetComponent<UIManager>();
   eng::Transform* body = parts.player->transform().Find("Body");
   if (!shop || !upgrades || !ui || !body) return;
+  RegisterShopSprites();
   shop->player = body->gameObject().GetComponent<HeroSkin>();
 
   // The menu's own pieces sit on a canvas under the play screen's, so every
