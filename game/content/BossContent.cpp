@@ -13,6 +13,7 @@
 #include "engine/render/effects.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/widgets.h"
+#include "game/content/BossParts.h"
 #include "game/content/DataFile.h"
 #include "game/enemies/Bat.h"
 #include "game/enemies/Boss.h"
@@ -27,13 +28,16 @@
 
 // Sections:
 //   1. reading bosses.json
-//   2. small scene components (idle motion, the bar's watcher, the banner)
-//   3. the bodies of the boss kinds
-//   4. the attack pools
+//   2. small scene components (the bar's watcher, the banner)
+//   3. shared parts (BossParts.h), the bombers' pools and bodies; the
+//      other kinds are built in DinoSpiderContent.cpp,
+//      ThrowerContent.cpp and TeleporterContent.cpp
 //   5. the screen pieces
 //   6. the builder
 
 namespace game {
+
+using namespace boss_parts;
 
 // --- 1. reading bosses.json ------------------------------------------------------------
 
@@ -70,11 +74,67 @@ void ReadDragon(const DataNode& kind, BossData& out) {
   }
 }
 
-using Reader = void (*)(const DataNode& kind, BossData& out);
-using Builder = Boss& (*)(eng::GameObject& root, const BossData& data);
+// Seconds of a cycle's part: at least a frame, at most ten minutes.
+const Bounds kSeconds{.min = 0.02, .max = 600};
 
-Boss& BuildBat(eng::GameObject& root, const BossData& data);
-Boss& BuildDragon(eng::GameObject& root, const BossData& data);
+void ReadDino(const DataNode& kind, BossData& out) {
+  out.rotateSpeed = kind.Float("rotateSpeed", {.min = 1});
+  out.duration = kind.Float("walkDuration", kSeconds);
+  out.walkTimer = kind.Float("walkTimer", {.min = 0, .max = 600});
+  out.runDuration = kind.Float("runDuration", kSeconds);
+  out.beamDuration = kind.Float("beamDuration", kSeconds);
+  out.beamTimer = kind.Float("beamTimer", kSeconds);
+  out.laserReach = kind.Float("laserReach", {.min = 0.5, .max = 30});
+  out.laserWidth = kind.Float("laserWidth", {.min = 0.05, .max = 5});
+  out.laserDamageRate = kind.Float("laserDamageRate", {.min = 0});
+}
+
+[[maybe_unused]] void ReadSpider(const DataNode& kind, BossData& out) {
+  out.rotateSpeed = kind.Float("rotateSpeed", {.min = 1});
+  out.radius = kind.Float("radius", {.min = 2});
+  out.idleDuration = kind.Float("idleDuration", kSeconds);
+  out.runDuration = kind.Float("runDuration", kSeconds);
+  out.miniSpiders = kind.Int("miniSpiders", {.min = 0, .max = 8});
+  out.miniHp = kind.Float("miniHp", {.min = 1});
+  out.miniSpawnRadius = kind.Float("miniSpawnRadius", {.min = 0.5, .max = 9});
+  out.bulletSpeed = kind.Float("bulletSpeed", {.min = 0.1});
+  out.bulletLife = kind.Float("bulletLife", kSeconds);
+}
+
+[[maybe_unused]] void ReadThrower(const DataNode& kind, BossData& out) {
+  out.attackCooldown = kind.Float("attackCooldown", kSeconds);
+  out.upDuration = kind.Float("upDuration", kSeconds);
+  out.moveTargetDuration = kind.Float("moveTargetDuration", kSeconds);
+  out.pulseRadius = kind.Float("pulseRadius", {.min = 0.1, .max = 10});
+}
+
+[[maybe_unused]] void ReadWither(const DataNode& kind, BossData& out) {
+  out.duration = kind.Float("flyDuration", kSeconds);
+  out.moveTargetDuration = kind.Float("moveTargetDuration", kSeconds);
+  out.pulseRadius = kind.Float("pulseRadius", {.min = 0.1, .max = 10});
+}
+
+[[maybe_unused]] void ReadHuggy(const DataNode& kind, BossData& out) {
+  out.rotateSpeed = kind.Float("rotateSpeed", {.min = 1});
+  out.duration = kind.Float("walkDuration", kSeconds);
+  out.patrolDuration = kind.Float("patrolDuration", kSeconds);
+  out.playerRadius = kind.Float("playerRadius", {.min = 1, .max = 19});
+  out.jumpDuration = kind.Float("jumpDuration", kSeconds);
+}
+
+[[maybe_unused]] void ReadWuggy(const DataNode& kind, BossData& out) {
+  out.rotateSpeed = kind.Float("rotateSpeed", {.min = 1});
+  out.duration = kind.Float("walkDuration", kSeconds);
+  out.teleDuration = kind.Float("teleDuration", kSeconds);
+  out.patrolRadius = kind.Float("patrolRadius", {.min = 2, .max = 19});
+  out.teleRadius = kind.Float("teleRadius", {.min = 1, .max = 12});
+  out.jumpDuration = kind.Float("jumpDuration", kSeconds);
+  out.jumpDuration2 = kind.Float("jumpDuration2", kSeconds);
+  out.baseYPos = kind.Float("baseYPos", {.min = -4, .max = 4});
+}
+
+using Reader = void (*)(const DataNode& kind, BossData& out);
+using Builder = Boss& (*)(boss_parts::BossBuild& b);
 
 struct Kind {
   const char* name;
@@ -84,9 +144,10 @@ struct Kind {
 };
 
 // A boss kind is one row here: its values' reader and its body's builder.
-const std::array<Kind, 2> kKinds = {{
-    {"Bat", ReadBomber, BuildBat, {0.62f, 0.26f, 0.9f, 1}},
-    {"Dragon3", ReadDragon, BuildDragon, {1, 0.48f, 0.1f, 1}},
+const std::array<Kind, 3> kKinds = {{
+    {"Bat", ReadBomber, boss_parts::BuildBat, {0.62f, 0.26f, 0.9f, 1}},
+    {"Dragon3", ReadDragon, boss_parts::BuildDragon, {1, 0.48f, 0.1f, 1}},
+    {"Dino", ReadDino, boss_parts::BuildDino, {0.35f, 0.8f, 0.3f, 1}},
 }};
 
 const Kind* FindKind(std::string_view name) {
@@ -147,41 +208,6 @@ void CheckBossData() {
 
 namespace {
 
-// Wing beats, tail sways and a gentle hover, from game time: the boss
-// freezes with the rest of the game.
-class BossIdleMotion : public eng::Component {
- public:
-  struct Swing {
-    eng::Transform* part = nullptr;
-    eng::Quat rest{1, 0, 0, 0};
-    eng::Vec3 amplitude{0, 0, 0};  // Euler degrees at the swing's peak
-    float frequency = 1;           // swings per second
-    float phase = 0;               // radians
-  };
-  std::array<Swing, 8> swings{};
-  int count = 0;
-  eng::Transform* hover = nullptr;  // moved up and down
-  eng::Vec3 hoverRest{0, 0, 0};
-  float hoverHeight = 0;
-  float hoverFrequency = 0.5f;
-
-  void Add(eng::Transform& part, eng::Vec3 amplitude, float frequency, float phase = 0) {
-    if (count >= static_cast<int>(swings.size())) return;
-    swings[static_cast<size_t>(count++)] = {&part, part.localRotation(), amplitude, frequency, phase};
-  }
-
-  void Update() override {
-    float t = static_cast<float>(eng::Time::time());
-    for (int i = 0; i < count; ++i) {
-      const Swing& s = swings[static_cast<size_t>(i)];
-      float w = std::sin(t * s.frequency * 2 * eng::kPi + s.phase);
-      s.part->SetLocalRotation(s.rest * eng::Euler(s.amplitude * w));
-    }
-    if (hover)
-      hover->SetLocalPosition(hoverRest + eng::Vec3(0, hoverHeight * std::sin(t * hoverFrequency * 2 * eng::kPi), 0));
-  }
-};
-
 // Shows the boss's bar while the boss is active. It watches from the bar's
 // side so that nothing reaches across objects while a scene is torn down.
 class BossBarWatch : public eng::Component {
@@ -217,12 +243,12 @@ class WarningBanner : public eng::Component {
 
 }  // namespace
 
-// --- 3. the bodies of the boss kinds ---------------------------------------------------
+// --- 3. shared parts, the bombers' pools and bodies -------------------------------------
 
-namespace {
+namespace boss_parts {
 
 eng::GameObject& Part(eng::GameObject& parent, const char* name, eng::Shape shape, eng::Vec4 color, eng::Vec3 position,
-                      eng::Vec3 scale, eng::Vec3 euler = {0, 0, 0}) {
+                      eng::Vec3 scale, eng::Vec3 euler) {
   eng::GameObject& g = parent.AddChild(name);
   g.transform().SetLocalPosition(position);
   g.transform().SetLocalRotation(eng::Euler(euler));
@@ -231,7 +257,7 @@ eng::GameObject& Part(eng::GameObject& parent, const char* name, eng::Shape shap
   return g;
 }
 
-eng::GameObject& Pivot(eng::GameObject& parent, const char* name, eng::Vec3 position, eng::Vec3 euler = {0, 0, 0}) {
+eng::GameObject& Pivot(eng::GameObject& parent, const char* name, eng::Vec3 position, eng::Vec3 euler) {
   eng::GameObject& g = parent.AddChild(name);
   g.transform().SetLocalPosition(position);
   g.transform().SetLocalRotation(eng::Euler(euler));
@@ -241,6 +267,111 @@ eng::GameObject& Pivot(eng::GameObject& parent, const char* name, eng::Vec3 posi
 void Glow(eng::GameObject& g) {
   g.GetComponent<eng::MeshRenderer>()->unlit = true;
 }
+
+void BossIdleMotion::Add(eng::Transform& part, eng::Vec3 amplitude, float frequency, float phase, int stateHash) {
+  if (count >= static_cast<int>(swings.size())) return;
+  swings[static_cast<size_t>(count++)] = {&part, part.localRotation(), amplitude, frequency, phase, stateHash};
+}
+
+void BossIdleMotion::Update() {
+  float t = static_cast<float>(eng::Time::time());
+  int state = 0;
+  if (animator) state = animator->GetCurrentStateInfo().shortNameHash;
+  for (int i = 0; i < count; ++i) {
+    const Swing& s = swings[static_cast<size_t>(i)];
+    float w = s.stateHash == 0 || s.stateHash == state ? std::sin(t * s.frequency * 2 * eng::kPi + s.phase) : 0;
+    s.part->SetLocalRotation(s.rest * eng::Euler(s.amplitude * w));
+  }
+  if (hover)
+    hover->SetLocalPosition(hoverRest + eng::Vec3(0, hoverHeight * std::sin(t * hoverFrequency * 2 * eng::kPi), 0));
+}
+
+std::shared_ptr<const eng::AudioClip> Sound(const char* name, int maxVoices, std::vector<float> (*make)()) {
+  // One clip per name for the whole program: the scenes of later runs share it.
+  static std::vector<std::pair<std::string, std::shared_ptr<const eng::AudioClip>>> made;
+  for (const auto& [n, clip] : made)
+    if (n == name) return clip;
+  auto clip = eng::AudioClip::Create({.name = name, .maxVoices = maxVoices}, make());
+  made.emplace_back(name, clip);
+  return clip;
+}
+
+}  // namespace boss_parts
+
+// --- 3b. the attack pools of the bombers ------------------------------------------------------------------
+
+namespace {
+constexpr int32_t kCrosshairPool = 12;
+constexpr int32_t kBatBeamPool = 6;
+constexpr int32_t kDragonBallPool = 8;
+
+}  // namespace
+
+// A red ring with a cross on the ground; it tightens while the strike comes.
+eng::Template boss_parts::CrosshairTemplate() {
+  return {"Crosshair", [](eng::GameObject& root) {
+            constexpr eng::Vec4 red{1, 0.16f, 0.1f, 0.9f};
+            auto& marker = root.AddComponent<CrosshairMarker>();
+            eng::GameObject& ring = Pivot(root, "Ring", {0, 0.06f, 0});
+            Glow(Part(ring, "Circle", eng::Shape::Torus, red, {0, 0, 0}, {3.0f, 0.25f, 3.0f}));
+            Glow(Part(ring, "BarX", eng::Shape::Box, red, {0, 0, 0}, {1.4f, 0.03f, 0.12f}));
+            Glow(Part(ring, "BarZ", eng::Shape::Box, red, {0, 0, 0}, {0.12f, 0.03f, 1.4f}));
+            Glow(Part(root, "Shade", eng::Shape::Plane, {1, 0.1f, 0.05f, 0.22f}, {0, 0.03f, 0}, {3.0f, 1, 3.0f}));
+            marker.ring = &ring.transform();
+          }};
+}
+
+namespace {
+
+// A column of violet light that bursts on the spot; the burst switches the
+// effect off when its last spark dies.
+eng::Template BatBeamTemplate() {
+  return {"BatBeam", [](eng::GameObject& root) {
+            Glow(Part(root, "Column", eng::Shape::Cylinder, {0.78f, 0.5f, 1, 0.7f}, {0, 5, 0}, {1.1f, 5, 1.1f}));
+            Glow(Part(root, "Core", eng::Shape::Cylinder, {1, 0.95f, 1, 0.9f}, {0, 5, 0}, {0.45f, 5, 0.45f}));
+            auto& burst = root.AddComponent<eng::BurstEffect>();
+            burst.count = 40;
+            burst.colorMin = {0.55f, 0.2f, 0.95f, 1};
+            burst.colorMax = {1, 0.85f, 1, 1};
+            burst.speedMin = 3;
+            burst.speedMax = 7;
+            burst.lifetimeMin = 0.35f;
+            burst.lifetimeMax = 0.6f;
+            burst.sizeStart = 0.45f;
+            burst.upwardBias = 0.6f;
+          }};
+}
+
+// A glowing fireball with a hot core and a smoky trail.
+eng::Template DragonBallTemplate() {
+  return {"DragonBall", [](eng::GameObject& root) {
+            root.AddComponent<DragonBall>();
+            Glow(Part(root, "Flame", eng::Shape::Sphere, {1, 0.42f, 0.08f, 1}, {0, 0, 0}, {0.9f, 0.9f, 0.9f}));
+            Glow(Part(root, "Core", eng::Shape::Sphere, {1, 0.92f, 0.45f, 1}, {0, 0, 0}, {0.5f, 0.5f, 0.5f}));
+            auto& trail = root.AddComponent<eng::TrailRenderer>();
+            trail.time = 0.35f;
+            trail.startWidth = 0.7f;
+            trail.startColor = {1, 0.5f, 0.1f, 0.85f};
+            trail.endColor = {0.4f, 0.1f, 0.05f, 0};
+          }};
+}
+
+}  // namespace
+
+void boss_parts::AddPool(ObjectPooler& pooler, eng::Template prefab, int32_t size) {
+  if (pooler.Find(prefab.name)) return;
+  for (const Pool& p : pooler.pools)
+    if (p.tag == prefab.name) return;
+  if (pooler.awoken()) {
+    std::string tag = prefab.name;
+    pooler.CreatePool(tag, prefab, size);
+    return;
+  }
+  std::string tag = prefab.name;
+  pooler.pools.push_back({std::move(tag), std::move(prefab), size});
+}
+
+namespace {
 
 std::shared_ptr<const eng::AudioClip> StrikeSound() {
   static const std::shared_ptr<const eng::AudioClip> clip = [] {
@@ -271,7 +402,11 @@ std::shared_ptr<const eng::AudioClip> FireballSound() {
 
 // The bat: a wide dark-violet body hovering at head height, big ribbed
 // wings that beat, tall ears, glowing amber eyes and white fangs.
-Boss& BuildBat(eng::GameObject& root, const BossData& data) {
+}  // namespace
+
+Boss& boss_parts::BuildBat(BossBuild& b) {
+  eng::GameObject& root = b.root;
+  const BossData& data = b.data;
   constexpr eng::Vec4 fur{0.3f, 0.13f, 0.44f, 1}, furLight{0.42f, 0.2f, 0.58f, 1}, membrane{0.2f, 0.07f, 0.3f, 1},
       bone{0.12f, 0.05f, 0.18f, 1}, eye{1, 0.78f, 0.15f, 1}, fang{0.96f, 0.94f, 0.9f, 1};
   auto& idle = root.AddComponent<BossIdleMotion>();
@@ -321,12 +456,15 @@ Boss& BuildBat(eng::GameObject& root, const BossData& data) {
   bat.canBeam = data.canBeam;
   bat.playerLayer = eng::LayerBit(Layers::kPlayer);
   bat.audioClip = StrikeSound();
+  if (b.pooler) AddPool(*b.pooler, BatBeamTemplate(), kBatBeamPool);
   return bat;
 }
 
 // The dragon: a long red-orange body low over the ground, a raised neck
 // and horned head, bat-like wings, four short legs and a swaying tail.
-Boss& BuildDragon(eng::GameObject& root, const BossData& data) {
+Boss& boss_parts::BuildDragon(BossBuild& b) {
+  eng::GameObject& root = b.root;
+  const BossData& data = b.data;
   constexpr eng::Vec4 scales{0.9f, 0.3f, 0.1f, 1}, belly{1, 0.68f, 0.3f, 1}, wingColor{0.46f, 0.08f, 0.05f, 1},
       horn{0.96f, 0.9f, 0.74f, 1}, eye{1, 0.95f, 0.3f, 1}, claw{0.25f, 0.08f, 0.04f, 1};
   auto& idle = root.AddComponent<BossIdleMotion>();
@@ -400,82 +538,9 @@ Boss& BuildDragon(eng::GameObject& root, const BossData& data) {
     dragon.SpellPos.push_back(&point.transform());
     dragon.spell.push_back(&ember);
   }
+  if (b.pooler) AddPool(*b.pooler, DragonBallTemplate(), kDragonBallPool);
   return dragon;
 }
-
-}  // namespace
-
-// --- 4. the attack pools ------------------------------------------------------------------
-
-namespace {
-
-constexpr int32_t kCrosshairPool = 12;
-constexpr int32_t kBatBeamPool = 6;
-constexpr int32_t kDragonBallPool = 8;
-
-// A red ring with a cross on the ground; it tightens while the strike comes.
-eng::Template CrosshairTemplate() {
-  return {"Crosshair", [](eng::GameObject& root) {
-            constexpr eng::Vec4 red{1, 0.16f, 0.1f, 0.9f};
-            auto& marker = root.AddComponent<CrosshairMarker>();
-            eng::GameObject& ring = Pivot(root, "Ring", {0, 0.06f, 0});
-            Glow(Part(ring, "Circle", eng::Shape::Torus, red, {0, 0, 0}, {3.0f, 0.25f, 3.0f}));
-            Glow(Part(ring, "BarX", eng::Shape::Box, red, {0, 0, 0}, {1.4f, 0.03f, 0.12f}));
-            Glow(Part(ring, "BarZ", eng::Shape::Box, red, {0, 0, 0}, {0.12f, 0.03f, 1.4f}));
-            Glow(Part(root, "Shade", eng::Shape::Plane, {1, 0.1f, 0.05f, 0.22f}, {0, 0.03f, 0}, {3.0f, 1, 3.0f}));
-            marker.ring = &ring.transform();
-          }};
-}
-
-// A column of violet light that bursts on the spot; the burst switches the
-// effect off when its last spark dies.
-eng::Template BatBeamTemplate() {
-  return {"BatBeam", [](eng::GameObject& root) {
-            Glow(Part(root, "Column", eng::Shape::Cylinder, {0.78f, 0.5f, 1, 0.7f}, {0, 5, 0}, {1.1f, 5, 1.1f}));
-            Glow(Part(root, "Core", eng::Shape::Cylinder, {1, 0.95f, 1, 0.9f}, {0, 5, 0}, {0.45f, 5, 0.45f}));
-            auto& burst = root.AddComponent<eng::BurstEffect>();
-            burst.count = 40;
-            burst.colorMin = {0.55f, 0.2f, 0.95f, 1};
-            burst.colorMax = {1, 0.85f, 1, 1};
-            burst.speedMin = 3;
-            burst.speedMax = 7;
-            burst.lifetimeMin = 0.35f;
-            burst.lifetimeMax = 0.6f;
-            burst.sizeStart = 0.45f;
-            burst.upwardBias = 0.6f;
-          }};
-}
-
-// A glowing fireball with a hot core and a smoky trail.
-eng::Template DragonBallTemplate() {
-  return {"DragonBall", [](eng::GameObject& root) {
-            root.AddComponent<DragonBall>();
-            Glow(Part(root, "Flame", eng::Shape::Sphere, {1, 0.42f, 0.08f, 1}, {0, 0, 0}, {0.9f, 0.9f, 0.9f}));
-            Glow(Part(root, "Core", eng::Shape::Sphere, {1, 0.92f, 0.45f, 1}, {0, 0, 0}, {0.5f, 0.5f, 0.5f}));
-            auto& trail = root.AddComponent<eng::TrailRenderer>();
-            trail.time = 0.35f;
-            trail.startWidth = 0.7f;
-            trail.startColor = {1, 0.5f, 0.1f, 0.85f};
-            trail.endColor = {0.4f, 0.1f, 0.05f, 0};
-          }};
-}
-
-// Listed on a pooler that has not woken yet (the scene list), or built at
-// once on one that has. A tag another builder already has is left to it.
-void AddPool(ObjectPooler& pooler, eng::Template prefab, int32_t size) {
-  if (pooler.Find(prefab.name)) return;
-  for (const Pool& p : pooler.pools)
-    if (p.tag == prefab.name) return;
-  if (pooler.awoken()) {
-    std::string tag = prefab.name;
-    pooler.CreatePool(tag, prefab, size);
-    return;
-  }
-  std::string tag = prefab.name;
-  pooler.pools.push_back({std::move(tag), std::move(prefab), size});
-}
-
-}  // namespace
 
 // --- 5. the screen pieces ---------------------------------------------------------------
 
@@ -598,7 +663,13 @@ BossContent BuildBossContent(eng::Engine& engine, const BossContentTargets& targ
   properties.resetPopUpTime = properties.resetPopUpTimer = data.resetPopUpTime;
   properties.timeGetDamage = data.timeGetDamage;
 
-  Boss& boss = kind->build(root, data);
+  BossBuild build{.engine = engine,
+                  .root = root,
+                  .data = data,
+                  .player = targets.player,
+                  .pooler = targets.pooler,
+                  .followers = &out.followers};
+  Boss& boss = kind->build(build);
   boss.player = targets.player;
   boss.rb = &rb;
   boss.spawnRadius = data.spawnRadius;
@@ -619,8 +690,6 @@ BossContent BuildBossContent(eng::Engine& engine, const BossContentTargets& targ
 
   if (targets.pooler) {
     AddPool(*targets.pooler, CrosshairTemplate(), kCrosshairPool);
-    AddPool(*targets.pooler, BatBeamTemplate(), kBatBeamPool);
-    AddPool(*targets.pooler, DragonBallTemplate(), kDragonBallPool);
   }
   return out;
 }

@@ -1,9 +1,10 @@
 // The chapter's boss in a chapter scene, made from data/bosses.json:
 //   - the boss object of the chapter's kind (its name is the kind: "Bat",
-//     "Dragon3"), inactive until the chapter script calls it at level 44,
-//     with its body, physics, EnemyProperties (isBoss) and the kind's
-//     component;
-//   - the pools its attacks take from: "Crosshair", "BatBeam", "DragonBall"
+//     "Dino", ...), inactive until the chapter script calls it at level 44,
+//     with its body, physics, EnemyProperties (isBoss), the kind's
+//     component and, for the kinds run by one, its animation state machine;
+//   - objects that come and go with it (the Spider's mini spiders);
+//   - the pools its attacks take from: "Crosshair" and the kind's own
 //     (added to the pooler's scene list unless already there);
 //   - its health bar at the top of the play screen, shown while it lives,
 //     and the boss warning banner, unless the interface already has one.
@@ -33,7 +34,7 @@ class UIManager;
 // The values of one boss, as a chapter meets it.
 struct BossData {
   int32_t chapter = 1;
-  std::string kind;         // "Bat", "Dragon3"
+  std::string kind;         // "Bat", "Dino", ... (the boss object's name)
   std::string displayName;  // over the health bar
   float hp = 1000;          // not scaled by the hero's level
   float spawnRadius = 9;
@@ -49,6 +50,35 @@ struct BossData {
   bool canBeam = false;
   float ballDuration = 1;               // Dragon3
   std::vector<eng::Vec3> launchPoints;  // Dragon3, in the boss's own space
+  // Dino (`duration` is its walk cycle; the timers are the first cycle's).
+  float walkTimer = 10;
+  float runDuration = 2.5f;  // also the Spider's run
+  float beamDuration = 5;
+  float beamTimer = 5;
+  float laserReach = 9;
+  float laserWidth = 0.9f;
+  float laserDamageRate = 0.5f;  // x damage per second in the beam
+  // Spider and its brood.
+  float idleDuration = 6;
+  int32_t miniSpiders = 4;
+  float miniHp = 2000;
+  float miniSpawnRadius = 3;
+  float bulletSpeed = 8;
+  float bulletLife = 2.5f;
+  // The throwers (Golem, Rainbow; Wither's fly is `duration`).
+  float attackCooldown = 3;
+  float upDuration = 0.4f;
+  float moveTargetDuration = 0.8f;
+  float pulseRadius = 1.6f;
+  // The teleporters (Huggy's walk and Wuggy's are `duration`).
+  float patrolDuration = 5;
+  float playerRadius = 6;
+  float jumpDuration = 0.6f;
+  float jumpDuration2 = 0.6f;
+  float teleDuration = 1;
+  float patrolRadius = 6;
+  float teleRadius = 6;
+  float baseYPos = 0;
 };
 
 // The boss kinds this build can make, in the order they are listed.
@@ -76,6 +106,7 @@ struct BossContent {
   HealthBar* healthBar = nullptr;
   eng::GameObject* healthBarObject = nullptr;  // shown while the boss is active
   eng::GameObject* warning = nullptr;          // the banner made here, or null
+  std::vector<eng::GameObject*> followers;     // made beside the boss (mini spiders)
 };
 
 // Builds from data/bosses.json (throws DataError on bad data).

@@ -62,13 +62,15 @@ eng::Vec3 Boss::SpotAheadOfHero(float distance) const {
   return HeroPosition() + heading * distance;
 }
 
+float Boss::HeroMoveSpeed() {
+  if (!Move::instance) return 0;
+  // During a knock-back the walking speed is parked in curSpeed and
+  // moveSpeed reads 0; a boss that appears then must not stand still.
+  return Move::instance->moveSpeed > 0 ? Move::instance->moveSpeed : Move::instance->curSpeed;
+}
+
 void Boss::SetUpFromHero(float speedFactor, float damageFactor) {
-  if (Move::instance) {
-    // During a knock-back the walking speed is parked in curSpeed and
-    // moveSpeed reads 0; a boss that appears then must not stand still.
-    float m = Move::instance->moveSpeed > 0 ? Move::instance->moveSpeed : Move::instance->curSpeed;
-    speed = speedFactor * m;
-  }
+  if (Move::instance) speed = speedFactor * HeroMoveSpeed();
   if (Player::instance) damage = damageFactor * Player::instance->hp;
 }
 
@@ -88,6 +90,36 @@ void Boss::TurnToward(eng::Vec3 point, eng::Quat& cache, float rotateSpeed) {
 
 void Boss::Advance(const eng::Quat& cache) {
   if (rb) rb->velocity = (cache * eng::Vectors::forward) * speed;
+}
+
+void Boss::WalkTowardHero() {
+  eng::Vec3 here = transform().position();
+  eng::Vec3 d = HeroPosition() - here;
+  eng::Quat current = transform().rotation();
+  if (eng::Magnitude(d) > 1e-5f) {
+    eng::Quat q = eng::Slerp(current, eng::LookRotation(d), 0.3f);
+    // Only the turn about the vertical axis: a walker never tips over.
+    q.x = 0;
+    q.z = 0;
+    transform().SetRotation(glm::normalize(q));
+  }
+  eng::Vec3 step = eng::Normalized(d) * speed * eng::Time::fixedDeltaTime();
+  if (rb)
+    rb->MovePosition(here + step);
+  else
+    transform().SetPosition(here + step);
+}
+
+void Boss::FacePoint(eng::Vec3 point) {
+  eng::Vec3 here = transform().position();
+  eng::Vec3 d{point.x - here.x, 0, point.z - here.z};
+  if (eng::Magnitude(d) > 1e-5f) transform().SetRotation(eng::LookRotation(d));
+}
+
+void Boss::PlaceAroundHero(float distance) {
+  eng::Vec3 hero = HeroPosition();
+  eng::Vec3 d = eng::Random::HorizontalDirection();
+  transform().SetPosition({hero.x + d.x * distance, transform().position().y, hero.z + d.z * distance});
 }
 
 void Boss::StrikeHero(eng::Vec3 spot, float radius, int layerMask) const {

@@ -72,6 +72,9 @@ class Boss : public eng::Component, public BossContact {
   // the default direction, if it has strayed. True when it did.
   bool PutBackIfStray();
 
+  // The hero's base move speed now (during a knock-back, the one it
+  // returns to), or 0 without a hero.
+  static float HeroMoveSpeed();
   // The hero's position (the boss's own when there is no hero).
   eng::Vec3 HeroPosition() const;
   // The spot `distance` ahead of where the hero is heading.
@@ -97,6 +100,17 @@ class Boss : public eng::Component, public BossContact {
     TurnToward(point, cache, rotateSpeed);
     Advance(cache);
   }
+
+  // The walkers' step (Golem, Rainbow, Wither): turn about the vertical
+  // axis toward the hero by the fixed fraction 0.3 of the way, and move the
+  // body toward the hero by speed x the physics step, whatever the frame
+  // time. Once per frame.
+  void WalkTowardHero();
+  // Turns the boss at once to face `point` on its own level.
+  void FacePoint(eng::Vec3 point);
+  // Puts the boss at the hero's position + a random horizontal direction x
+  // `distance`, keeping its own height.
+  void PlaceAroundHero(float distance);
 
   // A strike on `spot`: the hero takes `damage` once if any solid collider
   // of `layerMask` lies within `radius` of it (triggers do not count).

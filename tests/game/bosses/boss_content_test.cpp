@@ -1,6 +1,7 @@
 // bosses.json and the boss each chapter scene is built with.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -17,19 +18,20 @@ namespace {
 
 using testing_support::SceneFixture;
 
-TEST(BossData, EveryChapterOfTheShippedFileMeetsABatOrADragon) {
+TEST(BossData, EveryChapterOfTheShippedFileMeetsABossOfAKnownKind) {
   EXPECT_NO_THROW(CheckBossData());
   DataFile file("bosses.json");
+  const std::vector<std::string>& kinds = BossKinds();
   for (int32_t chapter = 1; chapter <= 11; ++chapter) {
     BossData d = ReadBossData(file, chapter);
-    EXPECT_TRUE(d.kind == "Bat" || d.kind == "Dragon3") << "chapter " << chapter << ": " << d.kind;
+    EXPECT_NE(std::find(kinds.begin(), kinds.end(), d.kind), kinds.end()) << "chapter " << chapter << ": " << d.kind;
     EXPECT_GT(d.hp, 0);
     EXPECT_FALSE(d.displayName.empty());
     if (d.kind == "Dragon3") {
       EXPECT_FALSE(d.launchPoints.empty()) << "chapter " << chapter;
     }
   }
-  EXPECT_EQ(BossKinds(), (std::vector<std::string>{"Bat", "Dragon3"}));
+  EXPECT_EQ(kinds.front(), "Bat");
 }
 
 // A valid file with one chapter; each case breaks one thing.
@@ -105,8 +107,7 @@ TEST_P(ChapterBoss, TheChapterSceneHoldsItsBossHiddenUntilCalled) {
   EXPECT_NE(properties->healthBar, nullptr);
   ASSERT_NE(boss->GetComponent<Boss>(), nullptr);
   EXPECT_EQ(boss->GetComponent<Boss>()->player, f.scene.player);
-  for (const char* tag : {"Crosshair", "BatBeam", "DragonBall"})
-    EXPECT_NE(f.scene.pooler->Find(tag), nullptr) << tag << " is a scene pool";
+  EXPECT_NE(f.scene.pooler->Find("Crosshair"), nullptr) << "every boss marks spots";
 }
 
 INSTANTIATE_TEST_SUITE_P(Chapters, ChapterBoss, ::testing::Values(1, 2, 11));

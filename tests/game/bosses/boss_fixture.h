@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "engine/anim/animator.h"
 #include "engine/physics/physics.h"
 #include "game/content/BossContent.h"
 #include "game/enemies/Boss.h"
@@ -43,6 +44,22 @@ inline BossData DragonValues() {
   d.displayName = "Test Dragon";
   d.ballDuration = 0.8f;
   d.launchPoints = {{0, 3, 3}, {-2, 3, 0}, {2, 3, 0}};
+  return d;
+}
+
+inline BossData DinoValues() {
+  BossData d = BatValues();
+  d.kind = "Dino";
+  d.displayName = "Test Dino";
+  d.rotateSpeed = 720;
+  d.duration = 10;
+  d.walkTimer = 10;
+  d.runDuration = 2.5f;
+  d.beamDuration = 5;
+  d.beamTimer = 5;
+  d.laserReach = 9;
+  d.laserWidth = 0.8f;
+  d.laserDamageRate = 0.5f;
   return d;
 }
 
@@ -91,6 +108,26 @@ class BossFixture : public ::testing::Test {
     if (auto* rb = heroObject().GetComponent<eng::Rigidbody>()) rb->velocity = {0, 0, 0};
   }
   eng::Vec3 HeroPosition() { return heroObject().transform().position(); }
+
+  // Builds a boss, puts it `offset` from the hero and shows it.
+  BossContent Appear(const BossData& data, eng::Vec3 offset, bool contact = true) {
+    BossContent c = Build(data);
+    if (!contact) NoContact(c);
+    c.boss->transform().SetPosition(HeroPosition() + offset);
+    c.boss->SetActive(true);
+    return c;
+  }
+  // Whether the boss's machine plays the named state.
+  static bool InState(const BossContent& c, std::string_view state) {
+    auto* animator = c.boss->GetComponent<eng::Animator>();
+    return animator && animator->GetCurrentStateInfo().IsName(state);
+  }
+  // Runs until the machine plays `state`; the seconds it took, or -1.
+  double UntilState(const BossContent& c, std::string_view state, float maxSeconds) {
+    double start = Now();
+    bool met = f.RunUntil([&] { return InState(c, state); }, static_cast<int>(maxSeconds * 60));
+    return met ? Now() - start : -1;
+  }
 
   void Seconds(float s) { f.Frames(static_cast<int>(std::lround(s / SceneFixture::kFrame))); }
   double Now() const { return eng::Time::time(); }
