@@ -101,14 +101,14 @@ void ReadDino(const DataNode& kind, BossData& out) {
   out.bulletLife = kind.Float("bulletLife", kSeconds);
 }
 
-[[maybe_unused]] void ReadThrower(const DataNode& kind, BossData& out) {
+void ReadThrower(const DataNode& kind, BossData& out) {
   out.attackCooldown = kind.Float("attackCooldown", kSeconds);
   out.upDuration = kind.Float("upDuration", kSeconds);
   out.moveTargetDuration = kind.Float("moveTargetDuration", kSeconds);
   out.pulseRadius = kind.Float("pulseRadius", {.min = 0.1, .max = 10});
 }
 
-[[maybe_unused]] void ReadWither(const DataNode& kind, BossData& out) {
+void ReadWither(const DataNode& kind, BossData& out) {
   out.duration = kind.Float("flyDuration", kSeconds);
   out.moveTargetDuration = kind.Float("moveTargetDuration", kSeconds);
   out.pulseRadius = kind.Float("pulseRadius", {.min = 0.1, .max = 10});
@@ -144,10 +144,13 @@ struct Kind {
 };
 
 // A boss kind is one row here: its values' reader and its body's builder.
-const std::array<Kind, 3> kKinds = {{
+const std::array<Kind, 6> kKinds = {{
     {"Bat", ReadBomber, boss_parts::BuildBat, {0.62f, 0.26f, 0.9f, 1}},
     {"Dragon3", ReadDragon, boss_parts::BuildDragon, {1, 0.48f, 0.1f, 1}},
     {"Dino", ReadDino, boss_parts::BuildDino, {0.35f, 0.8f, 0.3f, 1}},
+    {"Golem", ReadThrower, boss_parts::BuildGolem, {0.7f, 0.62f, 0.5f, 1}},
+    {"Rainbow", ReadThrower, boss_parts::BuildRainbow, {0.95f, 0.4f, 0.85f, 1}},
+    {"Wither", ReadWither, boss_parts::BuildWither, {0.45f, 0.45f, 0.55f, 1}},
 }};
 
 const Kind* FindKind(std::string_view name) {

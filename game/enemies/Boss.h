@@ -68,6 +68,10 @@ class Boss : public eng::Component, public BossContact {
 
   float ContactDamage() const override { return damage; }
 
+  // A strike on `spot`: the hero takes `damage` once if any solid collider
+  // of `layerMask` lies within `radius` of it (triggers do not count).
+  void StrikeHero(eng::Vec3 spot, float radius, int layerMask) const;
+
   // Puts the boss back at spawnRadius from the hero, on the ground, facing
   // the default direction, if it has strayed. True when it did.
   bool PutBackIfStray();
@@ -111,10 +115,6 @@ class Boss : public eng::Component, public BossContact {
   // Puts the boss at the hero's position + a random horizontal direction x
   // `distance`, keeping its own height.
   void PlaceAroundHero(float distance);
-
-  // A strike on `spot`: the hero takes `damage` once if any solid collider
-  // of `layerMask` lies within `radius` of it (triggers do not count).
-  void StrikeHero(eng::Vec3 spot, float radius, int layerMask) const;
 
  private:
   BossActivation activation_;

@@ -63,6 +63,18 @@ inline BossData DinoValues() {
   return d;
 }
 
+inline BossData ThrowerValues(const char* kind) {
+  BossData d = BatValues();
+  d.kind = kind;
+  d.displayName = kind;
+  d.attackCooldown = 3;
+  d.upDuration = 0.5f;
+  d.moveTargetDuration = 0.8f;
+  d.pulseRadius = 1.6f;
+  d.duration = 4;  // the Wither's flight
+  return d;
+}
+
 class BossFixture : public ::testing::Test {
  protected:
   eng::Engine& engine() { return f.engine; }
