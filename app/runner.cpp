@@ -2,8 +2,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "app/bot.h"
 #include "app/trace.h"
@@ -12,6 +14,7 @@
 #include "engine/core/log.h"
 #include "engine/core/strings.h"
 #include "engine/physics/physics.h"
+#include "engine/platform/analytics.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/player_prefs.h"
 #include "engine/platform/preferences.h"
@@ -30,6 +33,9 @@
 #include "game/player/Player.h"
 #include "game/run/GameManager.h"
 #include "game/services/Analytics.h"
+#include "game/services/AppConfig.h"
+#include "game/services/ApplicationStart.h"
+#include "game/services/UserLogServer.h"
 #include "game/services/GameEvents.h"
 #include "game/skills/SkillDamage.h"
 #include "game/skills/SkillManager.h"
@@ -91,6 +97,23 @@ std::string AnalyticsParamsJson(const std::vector<game::AnalyticsParam>& params)
   }
   out.push_back('}');
   return out;
+}
+
+eng::AnalyticsSettings AnalyticsSettingsFor(const std::string& saveDir) {
+  eng::AnalyticsSettings settings;
+  settings.directory = saveDir;
+  settings.endpoint = game::AppConfig::AnalyticsUrl;
+  settings.key = game::AppConfig::AnalyticsKey;
+  // The first retry delay, for tests and collectors that want it shorter.
+  if (const char* text = std::getenv("HORDEFIELD_ANALYTICS_RETRY_SECONDS")) {
+    char* end = nullptr;
+    double v = std::strtod(text, &end);
+    if (end != text && *end == '\0' && v >= 0.01 && v <= 600)
+      settings.firstRetrySeconds = v;
+    else
+      eng::Log::Error("HORDEFIELD_ANALYTICS_RETRY_SECONDS: \"", text, "\" is not a number of seconds from 0.01 to 600");
+  }
+  return settings;
 }
 
 }  // namespace
@@ -275,7 +298,12 @@ int Run(const Options& options) {
         });
   }
 
+  // --- analytics: analytics.jsonl in the save folder, batches to the collector ---
+  std::optional<eng::AnalyticsClient> analytics;
+  analytics.emplace(engine, AnalyticsSettingsFor(saveDir));
+
   // --- scenes ---
+  game::ApplicationStart::OnStartBeforeSceneLoad();
   game::RegisterChapterScenes(engine);
   game::RegisterLoadingScene(engine);
   engine.LoadScene(options.chapter > 0 ? options.chapter : game::GameManager::kLoadingSceneIndex);
@@ -326,6 +354,11 @@ int Run(const Options& options) {
   autosave.Flush();
   // The hero records go back to their design values when the program quits.
   game::ShopPanel::ResetShop();
+  // What the log server still keeps goes to the queue on disk, which gets a
+  // few seconds to go out.
+  game::UserLogServer::SendBufferedAtQuit();
+  analytics.reset();
+  game::ApplicationStart::Stop();
   return 0;
 }
 

@@ -11,6 +11,7 @@ packages=(
   libgl1-mesa-dri libegl1 libegl-mesa0 libglx-mesa0
   xvfb xauth
   libbox2d-dev
+  libcurl4-openssl-dev
   emscripten nodejs
 )
 
