@@ -54,8 +54,8 @@ std::string UtcNow() {
   std::tm tm{};
   gmtime_r(&seconds, &tm);
   char text[96];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1,
-                tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms));
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms));
   return text;
 }
 
@@ -122,9 +122,13 @@ bool AnalyticsDelivery::Open(std::string& error) {
   return true;
 }
 
-void AnalyticsDelivery::Add(std::string record) { fresh_.push_back(std::move(record)); }
+void AnalyticsDelivery::Add(std::string record) {
+  fresh_.push_back(std::move(record));
+}
 
-std::vector<std::string> AnalyticsDelivery::TakeMessages() { return std::exchange(messages_, {}); }
+std::vector<std::string> AnalyticsDelivery::TakeMessages() {
+  return std::exchange(messages_, {});
+}
 
 void AnalyticsDelivery::RotateLog() {
   std::error_code ec;
@@ -223,8 +227,9 @@ void AnalyticsDelivery::Answered(const HttpAnswer& answer, double now) {
   if (delivered || refused) {
     queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(batch));
     SaveQueue();
-    if (refused) Say(Cat("analytics: ", HostOf(settings_.endpoint), " refused ", batch, " records as malformed (status ",
-                         answer.status, "); they are dropped"));
+    if (refused)
+      Say(Cat("analytics: ", HostOf(settings_.endpoint), " refused ", batch, " records as malformed (status ",
+              answer.status, "); they are dropped"));
     if (warned_) Say(Cat("analytics: ", HostOf(settings_.endpoint), " takes events again"));
     warned_ = false;
     failures_ = 0;
@@ -241,8 +246,8 @@ void AnalyticsDelivery::Answered(const HttpAnswer& answer, double now) {
   nextAttempt_ = now + delay;
   if (!warned_) {
     std::string why = answer.status ? Cat("status ", answer.status) : answer.reason;
-    Say(Cat("analytics: ", HostOf(settings_.endpoint), " did not take ", batch, " events (", why, "); ",
-            queue_.size(), " stay queued and are sent again"));
+    Say(Cat("analytics: ", HostOf(settings_.endpoint), " did not take ", batch, " events (", why, "); ", queue_.size(),
+            " stay queued and are sent again"));
     warned_ = true;
   }
 }
@@ -260,14 +265,13 @@ double AnalyticsDelivery::SecondsToWait(double now, bool reachable) const {
 
 struct AnalyticsClient::Impl {
   explicit Impl(AnalyticsSettings settings)
-      : grace(settings.exitGraceSeconds),
-        delivery(settings, MakeHttpPoster(settings.requestTimeoutSeconds)) {}
+      : grace(settings.exitGraceSeconds), delivery(settings, MakeHttpPoster(settings.requestTimeoutSeconds)) {}
 
   double grace;
   AnalyticsDelivery delivery;
   std::mutex mutex;
-  std::vector<std::string> inbox;        // records made since the worker last looked
-  std::vector<std::string> messages;     // for the game's log
+  std::vector<std::string> inbox;     // records made since the worker last looked
+  std::vector<std::string> messages;  // for the game's log
   std::atomic<bool> hasMessages{false};
   std::atomic<bool> reachable{true};
   std::shared_ptr<CloudAnalytics::DependencyTask> task = std::make_shared<CloudAnalytics::DependencyTask>();
@@ -362,7 +366,9 @@ AnalyticsClient::~AnalyticsClient() {
   for (std::string& m : impl_->delivery.TakeMessages()) Log::Warning(m);
 }
 
-AnalyticsClient* AnalyticsClient::Current() { return gCurrent; }
+AnalyticsClient* AnalyticsClient::Current() {
+  return gCurrent;
+}
 
 void AnalyticsClient::Record(Kind kind, std::string_view name, std::span<const AnalyticsValue> values) {
   ++seq_;
@@ -377,9 +383,15 @@ void AnalyticsClient::Record(Kind kind, std::string_view name, std::span<const A
   nlohmann::ordered_json params = nlohmann::ordered_json::object();
   for (const AnalyticsValue& v : values) {
     switch (v.kind) {
-      case AnalyticsValue::Kind::Integer: params[v.name] = v.integer; break;
-      case AnalyticsValue::Kind::Floating: params[v.name] = std::isfinite(v.floating) ? v.floating : 0.0; break;
-      case AnalyticsValue::Kind::Text: params[v.name] = v.text; break;
+      case AnalyticsValue::Kind::Integer:
+        params[v.name] = v.integer;
+        break;
+      case AnalyticsValue::Kind::Floating:
+        params[v.name] = std::isfinite(v.floating) ? v.floating : 0.0;
+        break;
+      case AnalyticsValue::Kind::Text:
+        params[v.name] = v.text;
+        break;
     }
   }
   record[kind == Kind::UserProperty ? "value" : "params"] =

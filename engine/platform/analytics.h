@@ -59,7 +59,9 @@ struct AnalyticsValue {
 
   static AnalyticsValue Int(std::string name, int64_t v) { return {std::move(name), Kind::Integer, v, 0, {}}; }
   static AnalyticsValue Float(std::string name, double v) { return {std::move(name), Kind::Floating, 0, v, {}}; }
-  static AnalyticsValue Str(std::string name, std::string v) { return {std::move(name), Kind::Text, 0, 0, std::move(v)}; }
+  static AnalyticsValue Str(std::string name, std::string v) {
+    return {std::move(name), Kind::Text, 0, 0, std::move(v)};
+  }
 };
 
 struct AnalyticsSettings {
@@ -69,11 +71,11 @@ struct AnalyticsSettings {
   size_t logLimitBytes = 1 << 20;   // analytics.jsonl is rotated past this size
   int logFilesKept = 3;             // rotated files kept besides the current one
   size_t batchSize = 50;
-  size_t queueLimit = 20000;        // beyond this the oldest queued records give way
-  double firstRetrySeconds = 1;     // doubles after every failed attempt...
-  double maxRetrySeconds = 60;      // ...up to this
+  size_t queueLimit = 20000;     // beyond this the oldest queued records give way
+  double firstRetrySeconds = 1;  // doubles after every failed attempt...
+  double maxRetrySeconds = 60;   // ...up to this
   double requestTimeoutSeconds = 10;
-  double exitGraceSeconds = 3;      // how long a quit may wait for queued records to go out
+  double exitGraceSeconds = 3;  // how long a quit may wait for queued records to go out
 };
 
 // The answer to one POST: the HTTP status, or 0 when none came (refused,

@@ -74,13 +74,17 @@ class FetchPoster final : public HttpPoster {
 };
 }  // namespace
 
-std::unique_ptr<HttpPoster> MakeHttpPoster(double timeoutSeconds) { return std::make_unique<FetchPoster>(timeoutSeconds); }
+std::unique_ptr<HttpPoster> MakeHttpPoster(double timeoutSeconds) {
+  return std::make_unique<FetchPoster>(timeoutSeconds);
+}
 
 #elif defined(HF_HAVE_CURL)
 
 namespace {
 
-size_t IgnoreBody(char*, size_t size, size_t count, void*) { return size * count; }
+size_t IgnoreBody(char*, size_t size, size_t count, void*) {
+  return size * count;
+}
 
 class CurlPoster final : public HttpPoster {
  public:
@@ -124,8 +128,8 @@ class CurlPoster final : public HttpPoster {
     if (code == CURLE_OK) curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &status);
     curl_slist_free_all(headers);
     // curl_easy_strerror names the failure, never the address or the key.
-    answer_ = HttpAnswer{code == CURLE_OK ? static_cast<int>(status) : 0,
-                         code == CURLE_OK ? "" : curl_easy_strerror(code)};
+    answer_ =
+        HttpAnswer{code == CURLE_OK ? static_cast<int>(status) : 0, code == CURLE_OK ? "" : curl_easy_strerror(code)};
   }
 
   std::optional<HttpAnswer> Poll() override {
@@ -149,7 +153,9 @@ class CurlPoster final : public HttpPoster {
 
 }  // namespace
 
-std::unique_ptr<HttpPoster> MakeHttpPoster(double timeoutSeconds) { return std::make_unique<CurlPoster>(timeoutSeconds); }
+std::unique_ptr<HttpPoster> MakeHttpPoster(double timeoutSeconds) {
+  return std::make_unique<CurlPoster>(timeoutSeconds);
+}
 
 #else
 
@@ -163,7 +169,9 @@ class NoHttpPoster final : public HttpPoster {
 };
 }  // namespace
 
-std::unique_ptr<HttpPoster> MakeHttpPoster(double) { return std::make_unique<NoHttpPoster>(); }
+std::unique_ptr<HttpPoster> MakeHttpPoster(double) {
+  return std::make_unique<NoHttpPoster>();
+}
 
 #endif
 

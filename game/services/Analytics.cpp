@@ -18,9 +18,12 @@ int gNextListener = 1;
 
 LogParameter ToLogParameter(const AnalyticsParam& p) {
   switch (p.kind) {
-    case AnalyticsParam::Kind::Text: return LogParameter(p.name, p.text);
-    case AnalyticsParam::Kind::Floating: return LogParameter(p.name, p.floating);
-    case AnalyticsParam::Kind::Integer: break;
+    case AnalyticsParam::Kind::Text:
+      return LogParameter(p.name, p.text);
+    case AnalyticsParam::Kind::Floating:
+      return LogParameter(p.name, p.floating);
+    case AnalyticsParam::Kind::Integer:
+      break;
   }
   return LogParameter(p.name, p.integer);
 }
@@ -57,7 +60,9 @@ void Analytics::LogEvent(std::string_view name, const std::vector<AnalyticsParam
   server.LogEvent(std::string(name), parameters);
 }
 
-const char* Analytics::Name(VirtualCurrency currency) { return currency == VirtualCurrency::Gem ? "Gem" : "Coin"; }
+const char* Analytics::Name(VirtualCurrency currency) {
+  return currency == VirtualCurrency::Gem ? "Gem" : "Coin";
+}
 
 const char* Analytics::Name(LevelUpLocation location) {
   static constexpr const char* kNames[] = {"normal_unlocked", "boss_fight_unlocked", "ship_level",
@@ -70,7 +75,9 @@ const char* Analytics::Name(LevelUpLocation location) {
 
 // --- what the game's flow reports ---
 
-void Analytics::LogLevelStart(int32_t level) { LogEvent("level_start", {AnalyticsParam::Int("level", level)}); }
+void Analytics::LogLevelStart(int32_t level) {
+  LogEvent("level_start", {AnalyticsParam::Int("level", level)});
+}
 
 void Analytics::LogLevelWin(int32_t level, float timeToPlayLevel) {
   LogEvent("level_win", {AnalyticsParam::Int("level", level), AnalyticsParam::Float("time", timeToPlayLevel)});
@@ -102,7 +109,9 @@ void Analytics::LogWinRate(int32_t level, double winrate) {
   LogEvent(WIN_RATE + std::to_string(level), {AnalyticsParam::Float("winrate", winrate)});
 }
 
-void Analytics::LogGamePlay(const std::string& level) { LogEvent(LEVEL_PLAY + level, {}); }
+void Analytics::LogGamePlay(const std::string& level) {
+  LogEvent(LEVEL_PLAY + level, {});
+}
 
 namespace {
 void LogCurrency(const std::string& event, const char* currencyName, const char* currency, const std::string& action,
@@ -127,7 +136,9 @@ void Analytics::LogEarnGem(const std::string& action, int64_t value) {
   LogCurrency(EventEarnVirtualCurrency, "GEM", "GEM", action, value);
 }
 
-int32_t Analytics::GetAnalystic(const std::string& key) { return eng::PlayerPrefs::GetInt(key, 0); }
+int32_t Analytics::GetAnalystic(const std::string& key) {
+  return eng::PlayerPrefs::GetInt(key, 0);
+}
 
 int32_t Analytics::SetAnalystic(const std::string& key) {
   int32_t n = GetAnalystic(key) + 1;
@@ -135,7 +146,9 @@ int32_t Analytics::SetAnalystic(const std::string& key) {
   return n;
 }
 
-int32_t Analytics::GetPropertyAnalystic(const std::string& key) { return eng::PlayerPrefs::GetInt("property_" + key, 0); }
+int32_t Analytics::GetPropertyAnalystic(const std::string& key) {
+  return eng::PlayerPrefs::GetInt("property_" + key, 0);
+}
 
 int32_t Analytics::AddPropertyAnalystic(const std::string& key) {
   int32_t n = GetPropertyAnalystic(key) + 1;
@@ -153,21 +166,36 @@ void Analytics::SetLevelLose(int32_t level, int32_t val) {
 void Analytics::SetLevelWin(int32_t level, int32_t val) {
   // A level is reported as won only once.
   if (eng::PlayerPrefs::HasKey(LevelKey(level, "win"))) return;
-  LogEvent(EventLevelUp, {AnalyticsParam::Str(ParameterCharacter, "Captain"), AnalyticsParam::Int(ParameterLevel, level)});
+  LogEvent(EventLevelUp,
+           {AnalyticsParam::Str(ParameterCharacter, "Captain"), AnalyticsParam::Int(ParameterLevel, level)});
   eng::PlayerPrefs::SetInt(LevelKey(level, "win"), val);
   eng::PlayerPrefs::Store().Save();
   LogWinRate(level, 1.0 / (getLevelLose(level) + 1));
 }
 
-int32_t Analytics::getLevelWin(int32_t level) { return eng::PlayerPrefs::GetInt(LevelKey(level, "win"), 0); }
-int32_t Analytics::getLevelLose(int32_t level) { return eng::PlayerPrefs::GetInt(LevelKey(level, "lose"), 0); }
+int32_t Analytics::getLevelWin(int32_t level) {
+  return eng::PlayerPrefs::GetInt(LevelKey(level, "win"), 0);
+}
+int32_t Analytics::getLevelLose(int32_t level) {
+  return eng::PlayerPrefs::GetInt(LevelKey(level, "lose"), 0);
+}
 
-void Analytics::LogLevelCompleted(const std::string& text) { SetUserProperty("level_reach", text); }
-void Analytics::LogDaysPlaying(const std::string& text) { SetUserProperty("days_playing", text); }
-void Analytics::LogTotalSpent(const std::string& text) { SetUserProperty("total_spent", text); }
-void Analytics::LogTotalEarned(const std::string& text) { SetUserProperty("total_earn", text); }
+void Analytics::LogLevelCompleted(const std::string& text) {
+  SetUserProperty("level_reach", text);
+}
+void Analytics::LogDaysPlaying(const std::string& text) {
+  SetUserProperty("days_playing", text);
+}
+void Analytics::LogTotalSpent(const std::string& text) {
+  SetUserProperty("total_spent", text);
+}
+void Analytics::LogTotalEarned(const std::string& text) {
+  SetUserProperty("total_earn", text);
+}
 
-void Analytics::LogMonetize(const std::string& logEvent) { LogEvent(logEvent, {}); }
+void Analytics::LogMonetize(const std::string& logEvent) {
+  LogEvent(logEvent, {});
+}
 
 void Analytics::LogMonetize(const std::string& logEvent, const std::string& reason, const std::string& description) {
   LogEvent(logEvent, {AnalyticsParam::Str(reason, description)});
@@ -178,9 +206,9 @@ void Analytics::LogLevelUp(LevelUpLocation location, int32_t level) {
 }
 
 void Analytics::LogShipLevelUp(const std::string& ship_id, int32_t level, VirtualCurrency currency) {
-  LogEvent(level_up, {AnalyticsParam::Str("location", Name(LevelUpLocation::ship_level)),
-                      AnalyticsParam::Str("ship_id", ship_id), AnalyticsParam::Int("level", level),
-                      AnalyticsParam::Str("currency", Name(currency))});
+  LogEvent(level_up,
+           {AnalyticsParam::Str("location", Name(LevelUpLocation::ship_level)), AnalyticsParam::Str("ship_id", ship_id),
+            AnalyticsParam::Int("level", level), AnalyticsParam::Str("currency", Name(currency))});
 }
 
 void Analytics::LogLevelUpParams(LevelUpLocation location, const std::string& param1Key, const std::string& param1Value,
@@ -199,7 +227,11 @@ void Analytics::LogLevelUpParams(LevelUpLocation location, const std::string& pa
   LogEvent(level_up, params);
 }
 
-void Analytics::EventTutorialBegin() { LogEvent(EventTutorialBegin_, {}); }
-void Analytics::EventTutorialComplete() { LogEvent(EventTutorialComplete_, {}); }
+void Analytics::EventTutorialBegin() {
+  LogEvent(EventTutorialBegin_, {});
+}
+void Analytics::EventTutorialComplete() {
+  LogEvent(EventTutorialComplete_, {});
+}
 
 }  // namespace game

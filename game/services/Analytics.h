@@ -25,7 +25,9 @@ struct AnalyticsParam {
 
   static AnalyticsParam Int(std::string name, int64_t v) { return {std::move(name), Kind::Integer, v, 0, {}}; }
   static AnalyticsParam Float(std::string name, double v) { return {std::move(name), Kind::Floating, 0, v, {}}; }
-  static AnalyticsParam Str(std::string name, std::string v) { return {std::move(name), Kind::Text, 0, 0, std::move(v)}; }
+  static AnalyticsParam Str(std::string name, std::string v) {
+    return {std::move(name), Kind::Text, 0, 0, std::move(v)};
+  }
 };
 
 class Analytics {

@@ -7,7 +7,9 @@
 
 namespace game {
 
-void AnalyticsBootstrap::Awake() { StartCoroutine(Initialise()); }
+void AnalyticsBootstrap::Awake() {
+  StartCoroutine(Initialise());
+}
 
 void AnalyticsBootstrap::OnDestroy() {
   if (tokenListener_) eng::CloudAnalytics::RemoveTokenReceived(tokenListener_);
@@ -27,6 +29,8 @@ eng::Routine AnalyticsBootstrap::Initialise() {
   finished_ = true;
 }
 
-void AnalyticsBootstrap::OnTokenReceived(const std::string& token) { AttributionService::UpdateServerUninstallToken(token); }
+void AnalyticsBootstrap::OnTokenReceived(const std::string& token) {
+  AttributionService::UpdateServerUninstallToken(token);
+}
 
 }  // namespace game

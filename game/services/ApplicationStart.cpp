@@ -34,7 +34,9 @@ void ApplicationStart::RegisterAttribution() {
   attribution.getConversionData = true;
 }
 
-void ApplicationStart::OnLowMemory() { eng::Resources::UnloadUnusedAssets(); }
+void ApplicationStart::OnLowMemory() {
+  eng::Resources::UnloadUnusedAssets();
+}
 
 void ApplicationStart::OnSceneLoaded(int) {
   UserLogServer::LogServer().LogScene(eng::Engine::Get().activeSceneName());

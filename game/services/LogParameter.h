@@ -15,7 +15,8 @@ class LogParameter {
   LogParameter(std::string name, std::string value)
       : ParameterName(std::move(name)), StringValue(std::move(value)), Type(LogType::String) {}
   LogParameter(std::string name, const char* value) : LogParameter(std::move(name), std::string(value)) {}
-  LogParameter(std::string name, int64_t value) : ParameterName(std::move(name)), LongValue(value), Type(LogType::Long) {}
+  LogParameter(std::string name, int64_t value)
+      : ParameterName(std::move(name)), LongValue(value), Type(LogType::Long) {}
   LogParameter(std::string name, int32_t value) : LogParameter(std::move(name), static_cast<int64_t>(value)) {}
   LogParameter(std::string name, double value)
       : ParameterName(std::move(name)), DoubleValue(value), Type(LogType::Double) {}

@@ -8,7 +8,9 @@ void MockLogServer::Write(const std::string& message) {
   eng::Log::Debug("<color=#00FFA3>Mock log: ", message, "</color>");
 }
 
-void MockLogServer::LogEvent(const std::string& key) { Write(key); }
+void MockLogServer::LogEvent(const std::string& key) {
+  Write(key);
+}
 
 void MockLogServer::LogEvent(const std::string& name, const std::vector<LogParameter>& parameters) {
   std::string message = name + "\n";
@@ -30,7 +32,9 @@ void MockLogServer::LogEvent(const std::string& name, const std::string& param1,
   Write(name + " param: (" + param1 + "-" + value1 + ") , (" + param2 + "-" + value2 + ")");
 }
 
-void MockLogServer::LogScene(const std::string& sceneName) { Write("Scene " + sceneName); }
+void MockLogServer::LogScene(const std::string& sceneName) {
+  Write("Scene " + sceneName);
+}
 
 void MockLogServer::SetUserProperty(const std::string& name, const std::string& val) {
   Write("SetProperty " + name + val);

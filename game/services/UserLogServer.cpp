@@ -41,7 +41,9 @@ IUserLog& UserLogServer::ServerFactory() {
   return *_logServer;
 }
 
-IUserLog& UserLogServer::LogServer() { return _logServer ? *_logServer : ServerFactory(); }
+IUserLog& UserLogServer::LogServer() {
+  return _logServer ? *_logServer : ServerFactory();
+}
 
 void UserLogServer::SendBufferedAtQuit() {
   for (auto& s : _serverList)

@@ -47,7 +47,7 @@ class HttpCollector {
     int request = 0;
     Act act = Act::Ok;
     std::string authorization;
-    nlohmann::json body;
+    nlohmann::ordered_json body;
   };
 
   explicit HttpCollector(Options options) : options_(std::move(options)) {
@@ -67,8 +67,8 @@ class HttpCollector {
     return batches_;
   }
   // Every event of every recorded batch, in arrival order (resends included).
-  std::vector<nlohmann::json> Events() const {
-    std::vector<nlohmann::json> out;
+  std::vector<nlohmann::ordered_json> Events() const {
+    std::vector<nlohmann::ordered_json> out;
     for (const Batch& b : Batches())
       if (b.body.contains("events"))
         for (const auto& e : b.body["events"]) out.push_back(e);
@@ -199,7 +199,7 @@ class HttpCollector {
       }
     }
     if (headEnd == std::string::npos || data.size() < headEnd + 4 + length) return false;
-    batch.body = nlohmann::json::parse(data.substr(headEnd + 4, length), nullptr, false);
+    batch.body = nlohmann::ordered_json::parse(data.substr(headEnd + 4, length), nullptr, false);
     return true;
   }
 

@@ -29,7 +29,9 @@ struct TempDir {
   static inline int next = 0;
 };
 
-std::string Record(int n) { return "{\"id\":\"s-" + std::to_string(n) + "\",\"seq\":" + std::to_string(n) + "}"; }
+std::string Record(int n) {
+  return "{\"id\":\"s-" + std::to_string(n) + "\",\"seq\":" + std::to_string(n) + "}";
+}
 
 std::vector<std::string> Lines(const fs::path& file) {
   std::vector<std::string> out;
