@@ -4,7 +4,9 @@
 #include "engine/platform/resources.h"
 #include "game/services/AnalyticsBootstrap.h"
 #include "game/services/AppConfig.h"
+#include "game/services/AppOpenAdService.h"
 #include "game/services/AttributionService.h"
+#include "game/services/MediatedAdsClient.h"
 #include "game/services/UserLogServer.h"
 
 namespace game {
@@ -24,6 +26,7 @@ void ApplicationStart::RegisterSceneEvent() {
 
 void ApplicationStart::RegisterServices() {
   RegisterMonoService<AnalyticsBootstrap>();
+  RegisterMonoService<AppOpenAdService>();
   RegisterAttribution();
 }
 
@@ -40,6 +43,8 @@ void ApplicationStart::OnLowMemory() {
 
 void ApplicationStart::OnSceneLoaded(int) {
   UserLogServer::LogServer().LogScene(eng::Engine::Get().activeSceneName());
+  // Reading Instance makes the ads client when the scene holds none.
+  MediatedAdsClient::Instance().Init();
 }
 
 void ApplicationStart::Stop() {

@@ -6,6 +6,9 @@
 // On every scene load, the first included, the scene's name goes to the log
 // server and the ads client is made sure to exist (MediatedAdsClient's
 // Instance makes one when the scene holds none) and initialised.
+//
+// The program calls OnStartBeforeSceneLoad once its engine and analytics
+// client exist and before it loads the first scene.
 #pragma once
 
 #include <string>

@@ -166,20 +166,14 @@ void MediatedAdsClient::Update() {
 // --- analytics --------------------------------------------------------------------------
 
 void MediatedAdsClient::LogMonetize(const std::string& logEvent, const std::string& placementName) {
-  Analytics::LogEvent(logEvent, {AnalyticsParam::Str("location", placementName)});
-  if (logEvent == "monetize_show_video_reward")
-    Analytics::LogEvent("rewarded_video_show", {AnalyticsParam::Str("level", std::to_string(curChapter)),
-                                                AnalyticsParam::Str("placement", placementName)});
+  Analytics::LogMonetize(logEvent, placementName);
 }
 
 void MediatedAdsClient::TrackAdRevenue(const AdInfo& adInfo) {
   std::string format = adInfo.format;
   std::transform(format.begin(), format.end(), format.begin(),
                  [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
-  Analytics::LogEvent("ad_impression_rocket",
-                      {AnalyticsParam::Str("ad_platform", platformName),
-                       AnalyticsParam::Str("ad_source", adInfo.networkName), AnalyticsParam::Str("ad_format", format),
-                       AnalyticsParam::Str("currency", "USD"), AnalyticsParam::Float("value", adInfo.revenue)});
+  Analytics::LogAdRevenue(platformName, adInfo.networkName, format, "USD", adInfo.revenue);
 }
 
 }  // namespace game

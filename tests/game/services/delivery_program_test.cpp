@@ -158,7 +158,7 @@ TEST(AnalyticsProgram, BotRunsArriveWholeThroughACollectorThatMisbehaves) {
     fs::path trace;
     std::string frames;
   };
-  const Run runs[] = {{first.path, first.path / "run.trace", "600"}, {second.path, second.path / "run.trace", "300"}};
+  const Run runs[] = {{first.path, first.path / "run.trace", "2400"}, {second.path, second.path / "run.trace", "300"}};
   for (const Run& run : runs) {
     auto args = Args(run.save);
     args.insert(args.end(), {"--frames", run.frames, "--trace", run.trace.string()});

@@ -13,6 +13,7 @@
 #include "game/services/Analytics.h"
 #include "game/services/AnalyticsBootstrap.h"
 #include "game/services/AppConfig.h"
+#include "game/services/AppOpenAdService.h"
 #include "game/services/ApplicationStart.h"
 #include "game/services/AttributionService.h"
 #include "game/services/MediatedAdsClient.h"
@@ -292,8 +293,13 @@ TEST_F(LogServerTest, StartUpMakesTheServicesAndReportsEverySceneLoaded) {
     EXPECT_TRUE(a.getConversionData);
     EXPECT_EQ(a.gameObject().name(), "game::AttributionService");
   });
+  int adsClients = 0, appOpen = 0;
+  engine.ForEachComponent<game::MediatedAdsClient>([&](auto& c) { adsClients += c.gameObject().destroyed() ? 0 : 1; });
+  engine.ForEachComponent<game::AppOpenAdService>([&](auto& c) { appOpen += c.gameObject().destroyed() ? 0 : 1; });
   EXPECT_EQ(bootstraps, 1) << "services survive scene loads";
   EXPECT_EQ(attributions, 1);
+  EXPECT_EQ(adsClients, 1) << "made on the first scene load, kept after";
+  EXPECT_EQ(appOpen, 1);
   std::vector<std::string> scenes;
   for (const auto& e : log.Entries())
     if (e.text.find("Mock log: Scene") != std::string::npos) scenes.push_back(e.text);
@@ -305,6 +311,19 @@ TEST_F(LogServerTest, StartUpMakesTheServicesAndReportsEverySceneLoaded) {
   game::ApplicationStart::Stop();
   game::AppConfig::Reset();
   eng::Log::SetMinLevel(eng::LogLevel::Info);
+}
+
+TEST_F(LogServerTest, ASceneThatHoldsAnAdsClientKeepsIt) {
+  engine.RegisterScene(1, "WithAds",
+                       [](eng::Engine& e) { e.CreateObject("placed ads").AddComponent<game::MediatedAdsClient>(); });
+  game::ApplicationStart::OnStartBeforeSceneLoad();
+  engine.LoadScene(1);
+  Frames(2);
+  EXPECT_EQ(game::MediatedAdsClient::Instance().gameObject().name(), "placed ads");
+  int adsClients = 0;
+  engine.ForEachComponent<game::MediatedAdsClient>([&](auto&) { ++adsClients; });
+  EXPECT_EQ(adsClients, 1);
+  game::ApplicationStart::Stop();
 }
 
 }  // namespace
