@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/core/strings.h"
 #include "engine/render/mesh_renderer.h"
@@ -115,6 +116,29 @@ class PreviewStage : public eng::Component {
   }
 };
 
+// While the shop is open the menu's own buttons step aside (they would
+// show through the preview's window and take its taps); they come back as
+// they were when it closes.
+class MenuCover : public eng::Component {
+ public:
+  std::vector<eng::GameObject*> covered;
+  void OnEnable() override {
+    hidden_.clear();
+    for (eng::GameObject* g : covered)
+      if (g && g->activeSelf()) {
+        g->SetActive(false);
+        hidden_.push_back(g);
+      }
+  }
+  void OnDisable() override {
+    for (eng::GameObject* g : hidden_) g->SetActive(true);
+    hidden_.clear();
+  }
+
+ private:
+  std::vector<eng::GameObject*> hidden_;
+};
+
 // =====================================================================================
 // 3. The upgrade buttons
 // =====================================================================================
@@ -199,8 +223,8 @@ void BuildPropertyRow(eng::GameObject& parent, ShopPanel& shop, size_t k) {
   row.propertyImg = &Img(g, "Icon", {-390, 0}, {84, 84}, kWhite, 0);
   row.propertyName =
       &Txt(g, "Name", "", {-120, k == 1 ? 14.0f : 0.0f}, {420, 50}, 40, kWhite, true, eng::TextAlign::Left);
-  row.propertyValue = &Txt(g, "Value", "", {240, 0}, {200, 60}, 46, kWhite, true, eng::TextAlign::Right);
-  row.basePropertyValue = &Txt(g, "Gain", "", {380, 0}, {120, 50}, 36, kGold, true);
+  row.propertyValue = &Txt(g, "Value", "", {200, 0}, {200, 60}, 46, kWhite, true, eng::TextAlign::Right);
+  row.basePropertyValue = &Txt(g, "Gain", "", {392, 0}, {120, 50}, 36, kGold, true);
   row.unlockLevel = &Txt(g, "Unlock", kUnlock[k], {150, -32}, {400, 36}, 28, kDim, false, eng::TextAlign::Right);
   if (k == 1)
     shop.allHeroesText =
@@ -241,7 +265,7 @@ eng::GameObject& BuildShop(eng::Engine& engine, ShopPanel& shop, UIManager& ui, 
   shop.levelText = &Txt(info, "HeroLevel", "", {0, 750}, {600, 60}, 46, kGold, true);
   shop.prevBtn = &Btn(info, "PrevButton", "<", {-440, 330}, {140, 180}, kBlue, 80);
   shop.nextBtn = &Btn(info, "NextButton", ">", {440, 330}, {140, 180}, kBlue, 80);
-  eng::Button& back = Btn(info, "BackButton", "BACK", {-40, -150}, {200, 100}, kGrey, 40, {1, 1});
+  eng::Button& back = Btn(info, "BackButton", "BACK", {-40, -40}, {200, 100}, kGrey, 40, {1, 1});
   for (size_t k = 0; k < 3; ++k) BuildPropertyRow(card, shop, k);
 
   // Buy: coins or ads, one of two pictures beside the price.
@@ -343,6 +367,10 @@ void BuildShopContent(eng::Engine& engine, const ShopParts& parts) {
     shop->BackToCharList();
   });
   ui->shopBtn = heroes.gameObject().GetComponent<eng::RectTransform>();
+
+  auto& cover = shopPanel.AddComponent<MenuCover>();
+  cover.covered = {&heroes.gameObject(), ui->offerBtn ? &ui->offerBtn->gameObject() : nullptr, ui->settingBtn,
+                   ui->settingList, ui->levelText ? &ui->levelText->gameObject() : nullptr};
 }
 
 }  // namespace game

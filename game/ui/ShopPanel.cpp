@@ -283,6 +283,7 @@ void ShopPanel::PurchaseComplete(PlayerData& h) {
   h.properties[0].isLock = false;
   DataManager::SetSkinLevel(h.index, 1);
   if (currentIndex == h.index) {
+    SetText(levelText, eng::Cat("Level ", h.level));
     SetText(selectText, "Purchased");
     SetActive(buyBtn, false);
     SetActive(upgradeBtn, true);
