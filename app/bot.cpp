@@ -7,6 +7,7 @@
 #include "game/enemies/ObjectPooler.h"
 #include "game/player/Player.h"
 #include "game/run/GameManager.h"
+#include "game/services/MediatedAdsClient.h"
 #include "game/services/SimulatedAdNetwork.h"
 #include "game/skills/SkillManager.h"
 #include "game/ui/BonusSkillPanel.h"
@@ -23,6 +24,7 @@ namespace {
 
 constexpr int kTapCooldownFrames = 12;
 constexpr int kRetargetFrames = 20;
+constexpr int kMenuAdPatienceFrames = 600;
 
 void CollectButtons(eng::GameObject& g, std::vector<eng::Button*>& out) {
   if (!g.activeInHierarchy()) return;
@@ -146,6 +148,7 @@ void Bot::BeforeFrame() {
   // The next menu shops again.
   shopClosed_ = false;
   menuFrames_ = 0;
+  menuAdAsked_ = false;
   if (gm->gameState == GameState::Play && frozen) {
     // The tap-to-continue prompt: any touch away from the buttons.
     if (cooldown_ == 0) Tap({input_.screenSize().x * 0.5f, input_.screenSize().y * 0.62f}, "continue");
@@ -192,7 +195,9 @@ Purchase NextPurchase() {
   if (upgrades && p->ticket > 0) {
     const game::UpgradeBtn* least = nullptr;
     for (const game::UpgradeBtn* b : upgrades->upgradeBtns)
-      if (b && b->button && b->button->interactable && (!least || b->upgradeTime < least->upgradeTime)) least = b;
+      if (b && b->button && b->button->interactable && b->currency == game::UpgradeBtn::kTicket &&
+          (!least || b->upgradeTime < least->upgradeTime))
+        least = b;
     if (least) return {Purchase::Kind::Upgrade, least->index};
   }
   Purchase best;
@@ -221,6 +226,15 @@ bool Bot::Shop() {
   game::UIManager* ui = game::UIManager::instance;
   if (!shop || !ui || shopClosed_) return false;
   const bool open = Active(shop->shopView);
+  if (config_.watchMenuAd && !menuAdAsked_ && !open && ui->offerBtn) {
+    // A player waits a moment for the ad to load, but not forever.
+    const game::MediatedAdsClient* ads = game::MediatedAdsClient::InstanceIfAny();
+    if (!(ads && ads->IsRewardedVideoReady()) && menuFrames_ < kMenuAdPatienceFrames) return true;
+    menuAdAsked_ = true;
+    if (ads && ads->IsRewardedVideoReady() &&
+        TapWidget(ButtonUnder(&ui->offerBtn->gameObject(), "FreeRewardBtn"), "watch the free reward"))
+      return true;
+  }
   const Purchase next = NextPurchase();
   using Kind = Purchase::Kind;
 

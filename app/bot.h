@@ -17,6 +17,9 @@ class Bot {
  public:
   struct Config {
     bool retryAtEnd = false;  // the window's bot plays again; headless exits
+    // Before each run, the menu's free reward (an ad for coins and a ticket)
+    // is watched once: what a player of a long campaign does.
+    bool watchMenuAd = false;
   };
   Bot(eng::Engine& engine, Config config);
 
@@ -57,8 +60,9 @@ class Bot {
   int64_t comfortKills_ = 0;
   int64_t comfortCheckFrame_ = 0;
   bool finished_ = false;
-  bool shopClosed_ = false;  // this menu's shopping is over (nothing to do)
-  int menuFrames_ = 0;       // frames the start button has been shown
+  bool shopClosed_ = false;   // this menu's shopping is over (nothing to do)
+  int menuFrames_ = 0;        // frames the start button has been shown
+  bool menuAdAsked_ = false;  // this menu's free reward was asked for
   std::string lastAction_;
   std::vector<eng::Button*> scratch_;
 };

@@ -314,7 +314,8 @@ int Run(const Options& options) {
   summary.chapter = options.chapter;
   std::unique_ptr<Bot> bot;
   if (options.bot)
-    bot = std::make_unique<Bot>(engine, Bot::Config{.retryAtEnd = !options.headless || options.runs > 0});
+    bot = std::make_unique<Bot>(
+        engine, Bot::Config{.retryAtEnd = !options.headless || options.runs > 0, .watchMenuAd = options.runs > 0});
   int status = 0;
   try {
     status = options.headless ? RunHeadless(engine, options, bot.get(), summary, trace.get())

@@ -10,6 +10,7 @@
 #include "game/services/MediatedAdsClient.h"
 #include "game/ui/CoinRender.h"
 #include "game/ui/TicketRender.h"
+#include "game/ui/UpgradePanel.h"
 
 namespace game {
 
@@ -25,7 +26,9 @@ eng::GameObject* Child(eng::GameObject* g, int index) {
 
 // --- scene start -------------------------------------------------------------------
 
-void UIManager::Awake() { instance = this; }
+void UIManager::Awake() {
+  instance = this;
+}
 
 void UIManager::OnDestroy() {
   if (instance == this) instance = nullptr;
@@ -70,9 +73,15 @@ void UIManager::Slide(eng::RectTransform* rect, eng::Vec2 offset) {
       });
 }
 
-void UIManager::HideUpradePanel() { Slide(upgradePanel, {0, -1000}); }
-void UIManager::HideLeftBtn() { Slide(offerBtn, {-800, 0}); }
-void UIManager::HideRightBtn() { Slide(shopBtn, {800, 0}); }
+void UIManager::HideUpradePanel() {
+  Slide(upgradePanel, {0, -1000});
+}
+void UIManager::HideLeftBtn() {
+  Slide(offerBtn, {-800, 0});
+}
+void UIManager::HideRightBtn() {
+  Slide(shopBtn, {800, 0});
+}
 
 void UIManager::Restart() {
   for (eng::RectTransform* r : {upgradePanel, offerBtn, shopBtn})
@@ -89,10 +98,9 @@ void UIManager::HidePausePanel() {
   if (!pausePanel) return;
   eng::Transform& t = pausePanel->transform();
   eng::Tweens::Kill(&t);
-  eng::Tweens::Scale(t, {0, 0, 0}, 0.5f)
-      .SetEase(eng::Ease::OutQuart)
-      .SetUpdate(true)
-      .OnComplete([&t] { t.gameObject().SetActive(false); });
+  eng::Tweens::Scale(t, {0, 0, 0}, 0.5f).SetEase(eng::Ease::OutQuart).SetUpdate(true).OnComplete([&t] {
+    t.gameObject().SetActive(false);
+  });
 }
 
 // --- settings ---------------------------------------------------------------------------------
@@ -167,6 +175,8 @@ void UIManager::WatchAds() {
       p->GainCoin(20);
       p->GainTicket(1);
     }
+    // The ticket pays the next upgrade: the buttons show it at once.
+    if (UpgradePanel* upgrades = UpgradePanel::instance) upgrades->SetAllTexts();
   });
 }
 
