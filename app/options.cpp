@@ -105,6 +105,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
 }
 
 std::string DefaultSaveDir() {
+#ifdef __EMSCRIPTEN__
+  // The page mounts the browser's persistent storage here (app/web/pre.js).
+  return "/save";
+#endif
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/hordefield";
   if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/hordefield";
   return "hordefield-data";

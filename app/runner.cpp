@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app/bot.h"
+#include "app/browser_loop.h"
 #include "app/trace.h"
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
@@ -76,6 +77,22 @@ void PressPause() {
   if (!gm || !gm->pauseBtn || !gm->pauseBtn->activeInHierarchy()) return;
   if (auto* b = gm->pauseBtn->GetComponent<eng::Button>()) b->Click();
 }
+
+// A player who leaves (another window, a hidden tab, a phone call) may
+// never come back: what they did so far is saved at once.
+class SaveOnFocusLoss {
+ public:
+  explicit SaveOnFocusLoss(eng::PreferencesAutosave& autosave)
+      : id_(eng::Platform::AddApplicationStateListener([&autosave](eng::Platform::ApplicationState state) {
+          if (state == eng::Platform::ApplicationState::Background) autosave.Flush();
+        })) {}
+  ~SaveOnFocusLoss() { eng::Platform::RemoveApplicationStateListener(id_); }
+  SaveOnFocusLoss(const SaveOnFocusLoss&) = delete;
+  SaveOnFocusLoss& operator=(const SaveOnFocusLoss&) = delete;
+
+ private:
+  int id_;
+};
 
 std::string AnalyticsParamsJson(const std::vector<game::AnalyticsParam>& params) {
   std::string out = "{";
@@ -212,7 +229,11 @@ int RunWindow(eng::Engine& engine, const Options& options, Bot* bot, RunSummary&
   auto last = Clock::now();
   int64_t frameLimit = options.frames;
   if (frameLimit < 0 && options.minutes > 0) frameLimit = static_cast<int64_t>(options.minutes * 3600.0 + 0.5);
-  while (!window.ShouldClose()) {
+  int status = 0;
+  // One frame of the window; false ends the loop. The browser calls it at
+  // each animation frame, the desktop loops on it.
+  auto frame = [&]() -> bool {
+    if (window.ShouldClose()) return false;
     window.PollEvents(engine.input());
     eng::Input& in = engine.input();
     if (in.GetKeyDown(eng::Key::F11)) window.ToggleFullscreen();
@@ -226,15 +247,17 @@ int RunWindow(eng::Engine& engine, const Options& options, Bot* bot, RunSummary&
     // With a screenshot to take, frames are fixed so the picture repeats.
     engine.Frame(options.screenshotFile.empty() ? dt : kHeadlessFrame);
     if (!options.screenshotFile.empty() && engine.time().frameCount >= options.atFrame) {
-      bool ok = window.WritePng(options.screenshotFile);
-      if (!ok) return 1;
-      break;
+      if (!window.WritePng(options.screenshotFile)) status = 1;
+      return false;
     }
     window.SwapBuffers();
-    if (frameLimit > 0 && engine.time().frameCount >= frameLimit) break;
-    if (bot && bot->finished()) break;
+    if (frameLimit > 0 && engine.time().frameCount >= frameLimit) return false;
+    if (bot && bot->finished()) return false;
     RunEnded(summary);
-  }
+    return true;
+  };
+  RunBrowserLoop(frame);
+  return status;
   return 0;
 #else
   (void)engine;
@@ -267,6 +290,9 @@ int Run(const Options& options) {
   std::string saveDir = options.saveDir.empty() ? DefaultSaveDir() : options.saveDir;
   prefs.Open(saveDir);
   eng::PreferencesAutosave autosave(engine, prefs);
+  // A player who leaves (another window, a hidden tab, a phone call) may
+  // never come back: what they did so far is saved now.
+  SaveOnFocusLoss saveOnFocusLoss(autosave);
   eng::UiSystem ui(engine);
   // No game component listens to solid-contact callbacks; skipping their
   // bookkeeping saves a large share of a crowded step.

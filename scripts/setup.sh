@@ -13,6 +13,7 @@ packages=(
   libbox2d-dev
   libcurl4-openssl-dev
   emscripten nodejs
+  chromium
 )
 
 missing=()
@@ -22,7 +23,20 @@ for p in "${packages[@]}"; do
   fi
 done
 
+# The browser test's driver, from npm at the version the lock file pins
+# (no browser download: it drives the chromium above).
+web_test_deps() {
+  if [ -d tests/web/node_modules/playwright-core ] || ! command -v npm >/dev/null 2>&1; then
+    return 0
+  fi
+  echo "setup: installing playwright-core for the browser test (tests/web)"
+  (cd tests/web && npm ci --no-audit --no-fund --loglevel=error) ||
+    echo "setup: could not install playwright-core; the browser test will say so" >&2
+}
+cd "$(dirname "$0")/.."
+
 if [ ${#missing[@]} -eq 0 ]; then
+  web_test_deps
   exit 0
 fi
 
@@ -38,3 +52,4 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 "${SUDO[@]}" apt-get update -qq
 "${SUDO[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+web_test_deps

@@ -16,9 +16,10 @@ for preset in dev asan; do
 done
 
 if command -v emcc >/dev/null 2>&1; then
-  echo "== web: compile the engine and the game for WebAssembly"
+  echo "== web: build the page (engine, game and program for WebAssembly)"
   export NODE_PATH=/usr/share/nodejs
   cmake --preset web >/dev/null
   cmake --build --preset web -j "$jobs"
+  bash scripts/web_test.sh
 fi
 echo "== all tests passed"

@@ -6,21 +6,38 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "engine/core/math.h"
 
 namespace eng {
 
-enum class Key : uint8_t {
-  W, A, S, D, Up, Down, Left, Right, Escape, Space, Enter, F3, F11, Count
+enum class Key : uint8_t { W, A, S, D, Up, Down, Left, Right, Escape, Space, Enter, F3, F11, Count };
+
+// What a finger other than the primary pointer did this frame, in order.
+struct TouchEvent {
+  enum class Phase : uint8_t { Down, Move, Up };
+  Phase phase = Phase::Down;
+  uint8_t slot = 0;  // which extra finger (0 .. Input::kExtraTouches - 1)
+  Vec2 position{0, 0};
 };
 
 class Input {
  public:
+  static constexpr int kExtraTouches = 4;
+
   // --- host side ---
   void PointerDown(Vec2 screenPos);
   void PointerMove(Vec2 screenPos);
   void PointerUp(Vec2 screenPos);
+  // Fingers by the host's touch id. The first finger down while nothing
+  // holds the pointer becomes the primary pointer (the same path as the
+  // mouse); further fingers are extra touches, so a thumb held on the
+  // joystick does not stop the other hand tapping a button. Fingers beyond
+  // kExtraTouches are ignored. A cancelled touch is lifted where it was.
+  void TouchDown(int64_t id, Vec2 screenPos);
+  void TouchMove(int64_t id, Vec2 screenPos);
+  void TouchUp(int64_t id, Vec2 screenPos);
   void SetKey(Key key, bool down);
   void SetScreenSize(Vec2 pixels) { screenSize_ = pixels; }
   // Called by the engine after each frame.
@@ -38,8 +55,19 @@ class Input {
   // -1, 0 or 1 from WASD and the arrows.
   float GetAxisRaw(bool horizontal) const;
   Vec2 screenSize() const { return screenSize_; }
+  // The extra fingers' downs, moves and lifts since the last frame.
+  std::span<const TouchEvent> extraTouches() const { return {touchEvents_.data(), touchEventCount_}; }
 
  private:
+  static constexpr int64_t kNoTouch = -1;
+  static constexpr size_t kMaxTouchEvents = 32;
+  int FindExtra(int64_t id) const;
+  bool PushTouch(TouchEvent::Phase phase, int slot, Vec2 p);
+
+  int64_t primaryTouch_ = kNoTouch;
+  std::array<int64_t, kExtraTouches> extraTouch_{kNoTouch, kNoTouch, kNoTouch, kNoTouch};
+  std::array<TouchEvent, kMaxTouchEvents> touchEvents_{};
+  size_t touchEventCount_ = 0;
   Vec2 pointerPos_{0, 0};
   Vec2 screenSize_{1080, 1920};
   bool pointerHeld_ = false;

@@ -8,9 +8,24 @@
 
 #include "engine/core/strings.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
+
 namespace eng {
 
 namespace {
+
+#ifdef __EMSCRIPTEN__
+// The page may have no persistent storage (node, a private window that
+// refuses IndexedDB); the files then stay in memory for the session.
+// (JavaScript: clang-format would break its operators)
+// clang-format off
+EM_JS(void, hf_persist_storage, (const char* directory), {
+  if (Module['hfPersist']) Module['hfPersist'](UTF8ToString(directory));
+});
+// clang-format on
+#endif
 
 std::string SystemReason(std::string_view action, const std::filesystem::path& path, int code) {
   return Cat("cannot ", action, ' ', path.string(), ": ", std::strerror(code));
@@ -91,9 +106,11 @@ bool WriteFileDurably(const std::filesystem::path& path, std::string_view bytes,
 
 bool SyncDirectory(const std::filesystem::path& directory, std::string& error) {
 #ifdef __EMSCRIPTEN__
-  // Directories cannot be opened for syncing there; IDBFS persists on syncfs.
-  (void)directory;
+  // The files live in memory and the page keeps a copy in IndexedDB
+  // (app/web/pre.js): this is where the copy is brought up to date, in one
+  // transaction, so the store moves from one complete save to the next.
   (void)error;
+  hf_persist_storage(directory.c_str());
   return true;
 #else
   const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -3,8 +3,9 @@
 // they return, and directory syncs so a rename is itself on disk.
 //
 // Every function returns false and fills `error` (naming the path and the
-// system's reason) instead of throwing. On the web the files live on IDBFS,
-// where syncing is a no-op and the browser store is flushed by the caller.
+// system's reason) instead of throwing. On the web the files live on IDBFS:
+// syncing a file is a no-op there, and syncing the directory copies it to
+// the browser's IndexedDB.
 #pragma once
 
 #include <filesystem>

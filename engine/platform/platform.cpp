@@ -6,6 +6,10 @@
 
 #include "engine/core/log.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
+
 namespace eng::Platform {
 
 namespace {
@@ -26,20 +30,52 @@ State& S() {
 }
 }  // namespace
 
-void SetKeepScreenOn(bool on) { S().keepScreenOn = on; }
-bool KeepScreenOn() { return S().keepScreenOn; }
-void SetTargetFrameRate(int fps) { S().targetFrameRate = fps; }
-int TargetFrameRate() { return S().targetFrameRate; }
-void SetVSyncCount(int count) { S().vSyncCount = count; }
-int VSyncCount() { return S().vSyncCount; }
-void SetReachable(bool reachable) { S().reachable = reachable; }
-bool IsReachable() { return S().reachable; }
+void SetKeepScreenOn(bool on) {
+  S().keepScreenOn = on;
+}
+bool KeepScreenOn() {
+  return S().keepScreenOn;
+}
+void SetTargetFrameRate(int fps) {
+  S().targetFrameRate = fps;
+}
+int TargetFrameRate() {
+  return S().targetFrameRate;
+}
+void SetVSyncCount(int count) {
+  S().vSyncCount = count;
+}
+int VSyncCount() {
+  return S().vSyncCount;
+}
+void SetReachable(bool reachable) {
+  S().reachable = reachable;
+}
+bool IsReachable() {
+  return S().reachable;
+}
+
+#ifdef __EMSCRIPTEN__
+// Browsers without the Vibration API (desktop Safari, Firefox on iOS) just
+// stay still.
+// (JavaScript: clang-format would break its operators)
+// clang-format off
+EM_JS(void, hf_vibrate, (double ms), {
+  if (typeof navigator !== 'undefined' && navigator.vibrate) navigator.vibrate(ms);
+});
+// clang-format on
+#endif
 
 void Vibrate(int64_t milliseconds) {
   ++S().vibrations;
   Log::Debug("vibrate ", milliseconds, " ms");
+#ifdef __EMSCRIPTEN__
+  hf_vibrate(static_cast<double>(milliseconds));
+#endif
 }
-int64_t VibrationCount() { return S().vibrations; }
+int64_t VibrationCount() {
+  return S().vibrations;
+}
 
 int AddLowMemoryListener(std::function<void()> fn) {
   int id = S().nextId++;
@@ -64,7 +100,9 @@ void SetApplicationState(ApplicationState state) {
   auto& listeners = S().appStateListeners;
   for (size_t i = 0; i < listeners.size(); ++i) listeners[i].second(state);
 }
-ApplicationState GetApplicationState() { return S().appState; }
+ApplicationState GetApplicationState() {
+  return S().appState;
+}
 
 int AddApplicationStateListener(std::function<void(ApplicationState)> fn) {
   int id = S().nextId++;

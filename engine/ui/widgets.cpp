@@ -32,9 +32,13 @@ std::vector<Canvas*>& Canvas::ActiveList() {
   return list;
 }
 
-void Canvas::OnEnable() { ActiveList().push_back(this); }
+void Canvas::OnEnable() {
+  ActiveList().push_back(this);
+}
 
-void Canvas::OnDisable() { std::erase(ActiveList(), this); }
+void Canvas::OnDisable() {
+  std::erase(ActiveList(), this);
+}
 
 Vec3 Canvas::WorldPoint(Vec2 p) const {
   return transform().TransformPoint(Vec3(p.x - referenceResolution.x / 2, p.y - referenceResolution.y / 2, 0));
@@ -42,7 +46,9 @@ Vec3 Canvas::WorldPoint(Vec2 p) const {
 
 // --- RectTransform ----------------------------------------------------------------
 
-Canvas* RectTransform::canvas() const { return gameObject().GetComponentInParent<Canvas>(); }
+Canvas* RectTransform::canvas() const {
+  return gameObject().GetComponentInParent<Canvas>();
+}
 
 void RectTransform::Frame(Vec2& scale, Vec2& offset, Rect& local) const {
   // Parent frame: another RectTransform, or the canvas itself.
@@ -146,9 +152,13 @@ UiSystem::~UiSystem() {
   }
 }
 
-UiSystem* UiSystem::Get() { return Engine::Exists() ? Engine::Get().Service<UiSystem>() : nullptr; }
+UiSystem* UiSystem::Get() {
+  return Engine::Exists() ? Engine::Get().Service<UiSystem>() : nullptr;
+}
 
-Vec2 UiSystem::screenSize() const { return engine_.input().screenSize(); }
+Vec2 UiSystem::screenSize() const {
+  return engine_.input().screenSize();
+}
 
 PointerTarget::~PointerTarget() {
   if (UiSystem* ui = UiSystem::Get()) ui->Forget(this);
@@ -191,36 +201,68 @@ Vec2 UiSystem::ScreenCenter(const RectTransform& rt) const {
   return c ? c->CanvasToScreen(center, screenSize()) : center;
 }
 
+Vec2 UiSystem::CanvasPosition(const Component& c, Vec2 screenPos) const {
+  Canvas* canvas = c.gameObject().GetComponentInParent<Canvas>();
+  return canvas ? canvas->ScreenToCanvas(screenPos, screenSize()) : screenPos;
+}
+
+bool UiSystem::Held(const PointerTarget* target) const {
+  if (pressed_ == target) return true;
+  for (const PointerTarget* t : extraPressed_)
+    if (t == target) return true;
+  return false;
+}
+
+// Returns whether the press landed on any widget.
+bool UiSystem::Press(PointerTarget*& slot, Vec2 pos) {
+  Graphic* hit = Raycast(pos);
+  PointerTarget* target = hit ? hit->gameObject().GetComponentInParent<PointerTarget>() : nullptr;
+  if (auto* b = dynamic_cast<Button*>(target); b && !b->interactable) target = nullptr;
+  // A widget already under one finger ignores a second one: a thumb
+  // brushing the joystick it already steers must not re-centre it.
+  if (target && target->isActiveAndEnabled() && !Held(target)) {
+    slot = target;
+    target->pressed_ = true;
+    target->OnPointerDown(CanvasPosition(*target, pos));
+  }
+  return hit != nullptr;
+}
+
+void UiSystem::Release(PointerTarget*& slot, Vec2 pos) {
+  if (!slot) return;
+  PointerTarget* t = slot;
+  slot = nullptr;
+  t->pressed_ = Held(t);
+  Graphic* hit = Raycast(pos);
+  bool inside = hit && hit->gameObject().GetComponentInParent<PointerTarget>() == t;
+  if (t->isActiveAndEnabled()) t->OnPointerUp(CanvasPosition(*t, pos), inside);
+}
+
 void UiSystem::ProcessPointer() {
   Input& in = engine_.input();
   Vec2 pos = in.pointerPosition();
-  auto canvasPos = [&](Component& c) {
-    Canvas* canvas = c.gameObject().GetComponentInParent<Canvas>();
-    return canvas ? canvas->ScreenToCanvas(pos, screenSize()) : pos;
-  };
   if (in.GetPointerDown()) {
-    Graphic* hit = Raycast(pos);
-    pointerOverUi_ = hit != nullptr;
-    PointerTarget* target = hit ? hit->gameObject().GetComponentInParent<PointerTarget>() : nullptr;
-    if (auto* b = dynamic_cast<Button*>(target); b && !b->interactable) target = nullptr;
-    if (target && target->isActiveAndEnabled()) {
-      pressed_ = target;
-      target->pressed_ = true;
-      target->OnPointerDown(canvasPos(*target));
-    }
+    pointerOverUi_ = Press(pressed_, pos);
   } else if (in.GetPointer() && pressed_) {
-    pressed_->OnDrag(canvasPos(*pressed_));
+    pressed_->OnDrag(CanvasPosition(*pressed_, pos));
   }
   if (in.GetPointerUp()) {
-    if (pressed_) {
-      PointerTarget* t = pressed_;
-      pressed_ = nullptr;
-      t->pressed_ = false;
-      Graphic* hit = Raycast(pos);
-      bool inside = hit && hit->gameObject().GetComponentInParent<PointerTarget>() == t;
-      if (t->isActiveAndEnabled()) t->OnPointerUp(canvasPos(*t), inside);
-    }
+    Release(pressed_, pos);
     pointerOverUi_ = false;
+  }
+  for (const TouchEvent& e : in.extraTouches()) {
+    PointerTarget*& slot = extraPressed_[e.slot];
+    switch (e.phase) {
+      case TouchEvent::Phase::Down:
+        Press(slot, e.position);
+        break;
+      case TouchEvent::Phase::Move:
+        if (slot) slot->OnDrag(CanvasPosition(*slot, e.position));
+        break;
+      case TouchEvent::Phase::Up:
+        Release(slot, e.position);
+        break;
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 // from there to the nearest PointerTarget above it (a Button, the joystick).
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -46,7 +47,6 @@ class Canvas : public Component {
   static const std::vector<Canvas*>& Active() { return ActiveList(); }
   void OnEnable() override;
   void OnDisable() override;
-
 
   // The letterboxed area of the screen the canvas occupies, in pixels.
   Rect ScreenRect(Vec2 screenSize) const;
@@ -94,11 +94,11 @@ enum class FillMethod : uint8_t { None, Horizontal, Vertical, Radial360 };
 
 class Image : public Graphic {
  public:
-  std::string sprite;        // picture id; empty draws a plain panel
+  std::string sprite;  // picture id; empty draws a plain panel
   FillMethod fillMethod = FillMethod::None;
-  float fillAmount = 1;      // 0..1 for the filled methods
+  float fillAmount = 1;  // 0..1 for the filled methods
   bool fillClockwise = true;
-  float cornerRadius = 0;    // canvas units; rounded panels and buttons
+  float cornerRadius = 0;  // canvas units; rounded panels and buttons
 };
 
 enum class TextAlign : uint8_t { Left, Center, Right };
@@ -186,6 +186,8 @@ class UiSystem {
   // A pointer target going away forgets its press.
   void Forget(const PointerTarget* target) {
     if (pressed_ == target) pressed_ = nullptr;
+    for (PointerTarget*& t : extraPressed_)
+      if (t == target) t = nullptr;
   }
   // Where a widget's centre is on the screen, for the bot and tests.
   Vec2 ScreenCenter(const RectTransform& rt) const;
@@ -194,11 +196,16 @@ class UiSystem {
 
  private:
   void ProcessPointer();
+  bool Press(PointerTarget*& slot, Vec2 screenPos);
+  void Release(PointerTarget*& slot, Vec2 screenPos);
+  bool Held(const PointerTarget* target) const;
+  Vec2 CanvasPosition(const Component& c, Vec2 screenPos) const;
   void Collect(GameObject& g, Canvas& canvas, Vec2 screenPos, Graphic*& top) const;
 
   Engine& engine_;
   int hook_ = 0;
-  PointerTarget* pressed_ = nullptr;
+  PointerTarget* pressed_ = nullptr;                                 // by the primary pointer
+  std::array<PointerTarget*, Input::kExtraTouches> extraPressed_{};  // by the other fingers
   mutable std::vector<Canvas*> canvases_;
   bool pointerOverUi_ = false;
 };

@@ -9,6 +9,11 @@
 #include "engine/core/log.h"
 #include "engine/platform/platform.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+#endif
+
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -27,33 +32,68 @@ namespace {
 
 int gOpenWindows = 0;
 
-void OnGlfwError(int code, const char* text) { Log::Warning("GLFW error ", code, ": ", text); }
+void OnGlfwError(int code, const char* text) {
+  Log::Warning("GLFW error ", code, ": ", text);
+}
 
 bool MapKey(int glfwKey, Key& key) {
   switch (glfwKey) {
-    case GLFW_KEY_W: key = Key::W; return true;
-    case GLFW_KEY_A: key = Key::A; return true;
-    case GLFW_KEY_S: key = Key::S; return true;
-    case GLFW_KEY_D: key = Key::D; return true;
-    case GLFW_KEY_UP: key = Key::Up; return true;
-    case GLFW_KEY_DOWN: key = Key::Down; return true;
-    case GLFW_KEY_LEFT: key = Key::Left; return true;
-    case GLFW_KEY_RIGHT: key = Key::Right; return true;
-    case GLFW_KEY_ESCAPE: key = Key::Escape; return true;
-    case GLFW_KEY_SPACE: key = Key::Space; return true;
-    case GLFW_KEY_ENTER: key = Key::Enter; return true;
-    case GLFW_KEY_KP_ENTER: key = Key::Enter; return true;
-    case GLFW_KEY_F3: key = Key::F3; return true;
-    case GLFW_KEY_F11: key = Key::F11; return true;
-    default: return false;
+    case GLFW_KEY_W:
+      key = Key::W;
+      return true;
+    case GLFW_KEY_A:
+      key = Key::A;
+      return true;
+    case GLFW_KEY_S:
+      key = Key::S;
+      return true;
+    case GLFW_KEY_D:
+      key = Key::D;
+      return true;
+    case GLFW_KEY_UP:
+      key = Key::Up;
+      return true;
+    case GLFW_KEY_DOWN:
+      key = Key::Down;
+      return true;
+    case GLFW_KEY_LEFT:
+      key = Key::Left;
+      return true;
+    case GLFW_KEY_RIGHT:
+      key = Key::Right;
+      return true;
+    case GLFW_KEY_ESCAPE:
+      key = Key::Escape;
+      return true;
+    case GLFW_KEY_SPACE:
+      key = Key::Space;
+      return true;
+    case GLFW_KEY_ENTER:
+      key = Key::Enter;
+      return true;
+    case GLFW_KEY_KP_ENTER:
+      key = Key::Enter;
+      return true;
+    case GLFW_KEY_F3:
+      key = Key::F3;
+      return true;
+    case GLFW_KEY_F11:
+      key = Key::F11;
+      return true;
+    default:
+      return false;
   }
 }
 
-Window* Self(GLFWwindow* w) { return static_cast<Window*>(glfwGetWindowUserPointer(w)); }
+Window* Self(GLFWwindow* w) {
+  return static_cast<Window*>(glfwGetWindowUserPointer(w));
+}
 
 }  // namespace
 
-Window::~Window() { Close(); }
+Window::~Window() {
+  Close();
+}
 
 bool Window::Open(int width, int height, const std::string& title) {
   Options o;
@@ -105,21 +145,30 @@ bool Window::Open(const Options& o) {
   glfwSetWindowUserPointer(window_, this);
   glfwSetWindowFocusCallback(window_, OnFocus);
   glfwSetKeyCallback(window_, OnKey);
+#ifdef __EMSCRIPTEN__
+  // The page's own touch and mouse events replace GLFW's, which fold every
+  // finger into one mouse.
+  OpenWeb();
+#else
   glfwSetMouseButtonCallback(window_, OnMouseButton);
   glfwSetCursorPosCallback(window_, OnCursor);
+#endif
   glfwGetWindowPos(window_, &windowedX_, &windowedY_);
   windowedW_ = o.width;
   windowedH_ = o.height;
   GLint samples = 0;
   glGetIntegerv(GL_SAMPLES, &samples);
-  Log::Info("Window: ", o.width, " x ", o.height, ", ", samples, "x multisampling, OpenGL ES context: ",
-            reinterpret_cast<const char*>(glGetString(GL_VERSION)), " (", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
-            ")");
+  Log::Info("Window: ", o.width, " x ", o.height, ", ", samples,
+            "x multisampling, OpenGL ES context: ", reinterpret_cast<const char*>(glGetString(GL_VERSION)), " (",
+            reinterpret_cast<const char*>(glGetString(GL_RENDERER)), ")");
   return true;
 }
 
 void Window::Close() {
   if (!window_) return;
+#ifdef __EMSCRIPTEN__
+  CloseWeb();
+#endif
   glfwDestroyWindow(window_);
   window_ = nullptr;
   if (--gOpenWindows == 0) glfwTerminate();
@@ -128,15 +177,25 @@ void Window::Close() {
 Vec2 Window::framebufferSize() const {
   if (!window_) return {0, 0};
   int w = 0, h = 0;
+#ifdef __EMSCRIPTEN__
+  emscripten_get_canvas_element_size("#canvas", &w, &h);
+#else
   glfwGetFramebufferSize(window_, &w, &h);
+#endif
   return {static_cast<float>(w), static_cast<float>(h)};
 }
 
 Vec2 Window::windowSize() const {
   if (!window_) return {0, 0};
+#ifdef __EMSCRIPTEN__
+  double w = 0, h = 0;
+  emscripten_get_element_css_size("#canvas", &w, &h);
+  return {static_cast<float>(w), static_cast<float>(h)};
+#else
   int w = 0, h = 0;
   glfwGetWindowSize(window_, &w, &h);
   return {static_cast<float>(w), static_cast<float>(h)};
+#endif
 }
 
 Vec2 Window::ToFramebuffer(double x, double y) const {
@@ -150,12 +209,18 @@ Vec2 Window::ToFramebuffer(double x, double y) const {
 void Window::PollEvents(Input& input) {
   if (!window_) return;
   input_ = &input;
+#ifdef __EMSCRIPTEN__
+  FitCanvas();  // the browser delivers events by itself
+#else
   glfwPollEvents();
   input_ = nullptr;
+#endif
   input.SetScreenSize(framebufferSize());
 }
 
-bool Window::ShouldClose() const { return !window_ || glfwWindowShouldClose(window_); }
+bool Window::ShouldClose() const {
+  return !window_ || glfwWindowShouldClose(window_);
+}
 
 void Window::SetShouldClose(bool close) {
   if (window_) glfwSetWindowShouldClose(window_, close ? GLFW_TRUE : GLFW_FALSE);
@@ -222,13 +287,16 @@ bool Window::WritePng(const std::string& path) const {
 
 // --- callbacks ----------------------------------------------------------------
 
-void Window::OnFocus(GLFWwindow* w, int focused) {
-  Window* self = Self(w);
-  self->focused_ = focused == GLFW_TRUE;
-  if (!self->focused_) self->focusLost_ = true;
+void Window::SetFocus(bool focused) {
+  focused_ = focused;
+  if (!focused) focusLost_ = true;
   // The player leaving for another application and coming back.
-  Platform::SetApplicationState(self->focused_ ? Platform::ApplicationState::Foreground
-                                               : Platform::ApplicationState::Background);
+  Platform::SetApplicationState(focused ? Platform::ApplicationState::Foreground
+                                        : Platform::ApplicationState::Background);
+}
+
+void Window::OnFocus(GLFWwindow* w, int focused) {
+  Self(w)->SetFocus(focused == GLFW_TRUE);
 }
 
 void Window::OnKey(GLFWwindow* w, int glfwKey, int, int action, int) {
@@ -257,5 +325,140 @@ void Window::OnCursor(GLFWwindow* w, double x, double y) {
   Window* self = Self(w);
   if (self->input_) self->input_->PointerMove(self->ToFramebuffer(x, y));
 }
+
+#ifdef __EMSCRIPTEN__
+// --- the page -------------------------------------------------------------------
+
+namespace {
+// (JavaScript: clang-format would break its operators)
+// clang-format off
+EM_JS(void, hf_canvas_origin, (double* left, double* top), {
+  var r = document.getElementById('canvas').getBoundingClientRect();
+  HEAPF64[left >> 3] = r.left;
+  HEAPF64[top >> 3] = r.top;
+});
+// clang-format on
+}  // namespace
+
+// The callbacks as the browser library types them, handing on to ours.
+struct WebEvents {
+  static EM_BOOL Touch(int type, const EmscriptenTouchEvent* e, void* w) { return Window::OnTouch(type, e, w); }
+  static EM_BOOL Mouse(int type, const EmscriptenMouseEvent* e, void* w) { return Window::OnMouse(type, e, w); }
+  static EM_BOOL Visibility(int type, const EmscriptenVisibilityChangeEvent* e, void* w) {
+    return Window::OnVisibility(type, e, w);
+  }
+  static EM_BOOL Focus(int type, const EmscriptenFocusEvent* e, void* w) { return Window::OnPageFocus(type, e, w); }
+};
+
+void Window::OpenWeb() {
+  const char* canvas = "#canvas";
+  emscripten_set_touchstart_callback(canvas, this, true, WebEvents::Touch);
+  emscripten_set_touchmove_callback(canvas, this, true, WebEvents::Touch);
+  emscripten_set_touchend_callback(canvas, this, true, WebEvents::Touch);
+  emscripten_set_touchcancel_callback(canvas, this, true, WebEvents::Touch);
+  // A press starts on the canvas; the drag and the release are followed
+  // over the whole page, so a drag that leaves the canvas still ends.
+  emscripten_set_mousedown_callback(canvas, this, true, WebEvents::Mouse);
+  emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, WebEvents::Mouse);
+  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, WebEvents::Mouse);
+  emscripten_set_visibilitychange_callback(this, true, WebEvents::Visibility);
+  emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, WebEvents::Focus);
+  emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, WebEvents::Focus);
+  FitCanvas();
+}
+
+void Window::CloseWeb() {
+  const char* canvas = "#canvas";
+  emscripten_set_touchstart_callback(canvas, nullptr, true, nullptr);
+  emscripten_set_touchmove_callback(canvas, nullptr, true, nullptr);
+  emscripten_set_touchend_callback(canvas, nullptr, true, nullptr);
+  emscripten_set_touchcancel_callback(canvas, nullptr, true, nullptr);
+  emscripten_set_mousedown_callback(canvas, nullptr, true, nullptr);
+  emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
+  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
+  emscripten_set_visibilitychange_callback(nullptr, true, nullptr);
+  emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
+  emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
+  input_ = nullptr;
+}
+
+// The page decides the canvas' size on the screen; we draw at that size
+// times the device pixel ratio so nothing is stretched or blurred.
+void Window::FitCanvas() {
+  double cssW = 0, cssH = 0;
+  emscripten_get_element_css_size("#canvas", &cssW, &cssH);
+  double ratio = emscripten_get_device_pixel_ratio();
+  int w = static_cast<int>(cssW * ratio + 0.5), h = static_cast<int>(cssH * ratio + 0.5);
+  if (w <= 0 || h <= 0) return;
+  int curW = 0, curH = 0;
+  emscripten_get_canvas_element_size("#canvas", &curW, &curH);
+  if (w != curW || h != curH) emscripten_set_canvas_element_size("#canvas", w, h);
+}
+
+Vec2 Window::FromPage(double x, double y) const {
+  Vec2 win = windowSize(), fb = framebufferSize();
+  float sx = win.x > 0 ? fb.x / win.x : 1, sy = win.y > 0 ? fb.y / win.y : 1;
+  return {static_cast<float>(x) * sx, fb.y - static_cast<float>(y) * sy};
+}
+
+int Window::OnTouch(int type, const void* event, void* user) {
+  auto* self = static_cast<Window*>(user);
+  const auto* e = static_cast<const EmscriptenTouchEvent*>(event);
+  if (!self->input_) return true;
+  for (int i = 0; i < e->numTouches; ++i) {
+    const EmscriptenTouchPoint& t = e->touches[i];
+    if (!t.isChanged) continue;
+    Vec2 p = self->FromPage(static_cast<double>(t.targetX), static_cast<double>(t.targetY));
+    switch (type) {
+      case EMSCRIPTEN_EVENT_TOUCHSTART:
+        self->input_->TouchDown(t.identifier, p);
+        break;
+      case EMSCRIPTEN_EVENT_TOUCHMOVE:
+        self->input_->TouchMove(t.identifier, p);
+        break;
+      default:
+        self->input_->TouchUp(t.identifier, p);
+        break;  // end or cancel
+    }
+  }
+  // Taken: no scrolling, no zoom, no mouse events made up from the touch.
+  return true;
+}
+
+int Window::OnMouse(int type, const void* event, void* user) {
+  auto* self = static_cast<Window*>(user);
+  const auto* e = static_cast<const EmscriptenMouseEvent*>(event);
+  if (!self->input_) return false;
+  double left = 0, top = 0;
+  hf_canvas_origin(&left, &top);
+  Vec2 p = self->FromPage(static_cast<double>(e->clientX) - left, static_cast<double>(e->clientY) - top);
+  switch (type) {
+    case EMSCRIPTEN_EVENT_MOUSEDOWN:
+      if (e->button != 0) return false;
+      self->pointerDown_ = true;
+      self->input_->PointerDown(p);
+      return true;
+    case EMSCRIPTEN_EVENT_MOUSEMOVE:
+      if (self->pointerDown_) self->input_->PointerMove(p);
+      return false;  // the page may still want its moves
+    default:
+      if (e->button != 0 || !self->pointerDown_) return false;
+      self->pointerDown_ = false;
+      self->input_->PointerUp(p);
+      return true;
+  }
+}
+
+int Window::OnVisibility(int, const void* event, void* user) {
+  const auto* e = static_cast<const EmscriptenVisibilityChangeEvent*>(event);
+  static_cast<Window*>(user)->SetFocus(!e->hidden);
+  return false;
+}
+
+int Window::OnPageFocus(int type, const void*, void* user) {
+  static_cast<Window*>(user)->SetFocus(type == EMSCRIPTEN_EVENT_FOCUS);
+  return false;
+}
+#endif
 
 }  // namespace eng

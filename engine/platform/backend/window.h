@@ -3,6 +3,11 @@
 // framebuffer pixels with the origin at the bottom-left and y up, and the
 // screen size is the framebuffer's (which differs from the window size on
 // high-DPI screens).
+//
+// On the web the same class wraps the page's canvas (WebGL 2): the canvas
+// keeps the size the page lays it out at times the device pixel ratio,
+// every finger is a touch of its own, and a hidden page counts as a lost
+// focus.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +20,8 @@
 struct GLFWwindow;
 
 namespace eng {
+
+struct WebEvents;
 
 class Window {
  public:
@@ -64,9 +71,25 @@ class Window {
   static void OnMouseButton(GLFWwindow* w, int button, int action, int mods);
   static void OnCursor(GLFWwindow* w, double x, double y);
   Vec2 ToFramebuffer(double x, double y) const;
+  // Every focus change, from the window or the page, goes through here.
+  void SetFocus(bool focused);
+#ifdef __EMSCRIPTEN__
+  void OpenWeb();
+  void CloseWeb();
+  void FitCanvas();
+  // Page coordinates (CSS pixels from the canvas' top-left) to ours.
+  Vec2 FromPage(double x, double y) const;
+  friend struct WebEvents;
+  static int OnTouch(int type, const void* event, void* self);
+  static int OnMouse(int type, const void* event, void* self);
+  static int OnVisibility(int type, const void* event, void* self);
+  static int OnPageFocus(int type, const void* event, void* self);
+#endif
 
   GLFWwindow* window_ = nullptr;
-  Input* input_ = nullptr;  // the input being fed during PollEvents
+  // The input being fed during PollEvents; on the web, where events arrive
+  // between frames, the input the last PollEvents fed.
+  Input* input_ = nullptr;
   bool focused_ = true;
   bool focusLost_ = false;
   bool fullscreen_ = false;
