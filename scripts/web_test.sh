@@ -14,7 +14,8 @@ echo "== web: bundle size"
 node scripts/web_size.mjs "$app"
 
 echo "== web: the headless bot under node"
-summary=$(node --no-experimental-fetch "$app/hordefield.js" --headless --bot --god --chapter 1 --frames 1200)
+# (from its own folder, where it finds hordefield.data)
+summary=$(cd "$app" && node --no-experimental-fetch hordefield.js --headless --bot --god --chapter 1 --frames 1200)
 echo "$summary"
 case "$summary" in
   *'"frames":1200'*) ;;

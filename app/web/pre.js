@@ -3,6 +3,8 @@
 // read back before main() runs, and copied there after every save (the
 // program asks through Module.hfPersist when it syncs the folder, see
 // engine/platform/durable_file.cpp).
+// Under node the data package (hordefield.data) is read from the working
+// folder: run it from build/web/app.
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () {
   var dir = '/save';
