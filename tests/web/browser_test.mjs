@@ -4,8 +4,9 @@
 // settings, taps PLAY, takes a card, drags the joystick and taps pause with
 // a second finger while the first still holds the stick, checks the canvas
 // shows the game, reloads and checks the save survived, plays again and
-// hides the page (the game pauses), and checks that nothing reached the
-// console as an error.
+// hides the page (the game pauses); then in a desktop-sized page plays with
+// the mouse and walks with the keyboard; and checks that nothing reached
+// the console as an error.
 //
 //   node tests/web/browser_test.mjs BUILD_WEB_APP_DIR [--screenshot FILE]
 //
@@ -144,19 +145,16 @@ async function main() {
     console.log('SKIPPED: no chromium on PATH and HF_CHROMIUM not set (scripts/setup.sh installs Debian\'s chromium)');
     return 0;
   }
+  const launchArgs = [
+    // WebGL 2 in software, where there is no GPU.
+    '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
+    // Nothing but localhost: no background traffic, no updates, no sign-in.
+    '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    '--no-first-run', '--disable-quic', '--autoplay-policy=user-gesture-required',
+  ];
   let browser;
   try {
-    browser = await chromium.launch({
-      executablePath,
-      headless: true,
-      args: [
-        // WebGL 2 in software, where there is no GPU.
-        '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
-        // Nothing but localhost: no background traffic, no updates, no sign-in.
-        '--disable-background-networking', '--disable-component-update', '--disable-sync',
-        '--no-first-run', '--disable-quic', '--autoplay-policy=user-gesture-required',
-      ],
-    });
+    browser = await chromium.launch({ executablePath, headless: true, args: launchArgs });
   } catch (e) {
     console.log(`SKIPPED: ${executablePath} could not be started (${String(e.message).split('\n')[0]})`);
     return 0;
@@ -271,6 +269,37 @@ async function main() {
     check(p.frozen, 'hiding the page pauses the game, as a lost focus does');
 
     await context.close();
+
+    // A desktop browser: the mouse taps and the keyboard walks.
+    const desk = await browser.newContext({ viewport: { width: 1000, height: 800 } });
+    const dpage = await desk.newPage();
+    dpage.on('console', (m) => { if (m.type() === 'error') errors.push(`console (desktop): ${m.text()}`); });
+    dpage.on('pageerror', (e) => errors.push(`page (desktop): ${e.message}`));
+    await dpage.goto(url);
+    p = await waitFor(dpage, 'the menu on the desktop', (s) => s.start);
+    await dpage.mouse.click(p.start[0], p.start[1]);
+    p = await waitFor(dpage, 'the choice on the desktop', (s) => s.card);
+    await dpage.mouse.click(p.card[0], p.card[1]);
+    p = await waitFor(dpage, 'the run on the desktop', (s) => !s.card && s.state === 'Play');
+    await dpage.mouse.click(p.joystick[0], p.joystick[1]);  // the first touch starts the action
+    const from = (await waitFor(dpage, 'the action', (s) => !s.frozen, 5000)).hero;
+    await dpage.keyboard.down('KeyA');
+    await dpage.waitForTimeout(1200);
+    await dpage.keyboard.up('KeyA');
+    p = await probe(dpage);
+    check(p.hero[0] < from[0] - 0.5, `on the desktop the mouse plays and A walks the hero left (x ${from[0]} -> ${p.hero[0]})`);
+    await desk.close();
+
+    // A browser without WebGL 2 gets a message, not a broken page.
+    const bare = await chromium.launch({ executablePath, headless: true, args: [...launchArgs, '--disable-3d-apis'] });
+    try {
+      const bpage = await (await bare.newContext({ viewport: { width: 390, height: 844 } })).newPage();
+      await bpage.goto(url);
+      const said = await bpage.evaluate(() => document.getElementById('status').textContent);
+      check(/needs WebGL 2/.test(said), `without WebGL 2 the page says so ("${said.slice(0, 40)}...")`);
+    } finally {
+      await bare.close();
+    }
   } finally {
     await browser.close();
     server.close();
