@@ -24,6 +24,7 @@
 #include "engine/render/sprite_atlas.h"
 #include "engine/ui/widgets.h"
 #include "game/content/DataFile.h"
+#include "game/content/SkillParts.h"
 #include "game/content/SoundContent.h"
 #include "game/player/Move.h"
 #include "game/player/Player.h"
@@ -351,6 +352,8 @@ namespace {
 // 2. Projectile and effect templates
 // ---------------------------------------------------------------------------
 
+}  // namespace
+
 // A projectile's body: a kinematic trigger on the projectile layer. The
 // collider is a tall capsule reaching from the ground to head height, so a
 // bullet meets every enemy whatever its size, as it does on the screen.
@@ -394,6 +397,8 @@ eng::BurstEffect* AddSpark(eng::GameObject& g, Vec4 color) {
   burst.autoDisable = false;
   return &burst;
 }
+
+namespace {
 
 constexpr Vec4 kNearestColor{1.0f, 0.9f, 0.2f, 1};
 constexpr Vec4 kFanColor{0.2f, 0.95f, 1.0f, 1};
@@ -477,6 +482,8 @@ eng::Template OrbTemplate() {
 // 3. The families table
 // ---------------------------------------------------------------------------
 
+}  // namespace
+
 // The numbers every family reads: count, damage, cooldown, radius, pool size.
 // `kindDamage` is the kind's class-wide damage: its hits count toward this
 // index in the run's damage.
@@ -492,14 +499,12 @@ void ReadCommon(ProjectileSkill& s, const DataNode& entry, const char* poolTag, 
 }
 
 // Settings of a family, or an empty object.
-const nlohmann::json& EmptyObject() {
-  static const nlohmann::json empty = nlohmann::json::object();
-  return empty;
-}
 DataNode Settings(const DataNode& entry) {
-  return entry.Has("settings") ? entry.Child("settings")
-                               : DataNode(EmptyObject(), entry.file(), entry.path() + ".settings");
+  static const nlohmann::json empty = nlohmann::json::object();
+  return entry.Has("settings") ? entry.Child("settings") : DataNode(empty, entry.file(), entry.path() + ".settings");
 }
+
+namespace {
 
 ProjectileSkill* AddNearest(eng::GameObject& g, const DataNode& entry) {
   auto& s = g.AddComponent<NearestBulletSpawn>();
@@ -550,6 +555,16 @@ constexpr std::array kFamilies{
     Family{"StaticDirectionSpawner", &AddFan},
     Family{"SnakeBulletSpawner", &AddSnakes},
     Family{"AroundPlayerBulletSpawn", &AddOrbs},
+    Family{"ThunderSpawner", &AddThunder},
+    Family{"MeteorSpawner", &AddMeteor},
+    Family{"QuakeSpawner", &AddQuake},
+    Family{"ContinuousQuakeSpawner", &AddContinuousQuake},
+    Family{"BlobMineSpawner", &AddBlobMine},
+    Family{"BlobSentinelSpawner", &AddBlobSentinel},
+    Family{"BlobBoltSpawner", &AddBlobBolt},
+    Family{"AirBlastSpawner", &AddAirBlast},
+    Family{"SoulHarvesterSpawner", &AddSoulHarvester},
+    Family{"ShieldSpawner", &AddShield},
 };
 
 const Family* FindFamily(std::string_view name) {

@@ -71,7 +71,11 @@ void Tremolo(Samples& s, float hz, float depth) {
 }
 
 synth::ToneDef Noise(float seconds, float startHz, float endHz = 0, uint32_t seed = 7, float amplitude = 1) {
-  return {.wave = Wave::Noise, .seconds = seconds, .startHz = startHz, .endHz = endHz, .amplitude = amplitude,
+  return {.wave = Wave::Noise,
+          .seconds = seconds,
+          .startHz = startHz,
+          .endHz = endHz,
+          .amplitude = amplitude,
           .seed = seed};
 }
 
@@ -109,8 +113,8 @@ const ShotRecipe kShots[Sounds::kShotCount] = {
     {"AroundPlayerBullet", 2, 0.3f,
      [] {  // a soft rising hum
        Samples s;
-       Shaped(s, 0, Osc(Wave::Sine, 0.14f, 520, 780), {.attack = 0.02f, .decay = 0.05f, .sustain = 0.6f, .release = 0.06f},
-              0.08f);
+       Shaped(s, 0, Osc(Wave::Sine, 0.14f, 520, 780),
+              {.attack = 0.02f, .decay = 0.05f, .sustain = 0.6f, .release = 0.06f}, 0.08f);
        Shaped(s, 0, Osc(Wave::Triangle, 0.14f, 1040, 1560, 0.3f),
               {.attack = 0.02f, .decay = 0.05f, .sustain = 0.5f, .release = 0.06f}, 0.08f);
        return s;
@@ -162,16 +166,18 @@ const ShotRecipe kShots[Sounds::kShotCount] = {
     {"ContinuousQuake", 1, 0.35f,
      [] {  // a low rumble under the ring
        Samples s;
-       Shaped(s, 0, Noise(0.35f, 400, 0, 9), {.attack = 0.05f, .decay = 0.05f, .sustain = 0.8f, .release = 0.15f}, 0.2f);
-       synth::LowPass(s, 300);
-       Shaped(s, 0, Osc(Wave::Sine, 0.35f, 55, 0, 0.5f), {.attack = 0.05f, .decay = 0.05f, .sustain = 0.8f, .release = 0.15f},
+       Shaped(s, 0, Noise(0.35f, 400, 0, 9), {.attack = 0.05f, .decay = 0.05f, .sustain = 0.8f, .release = 0.15f},
               0.2f);
+       synth::LowPass(s, 300);
+       Shaped(s, 0, Osc(Wave::Sine, 0.35f, 55, 0, 0.5f),
+              {.attack = 0.05f, .decay = 0.05f, .sustain = 0.8f, .release = 0.15f}, 0.2f);
        return s;
      }},
     {"Snake", 2, 0.3f,
      [] {  // a hiss
        Samples s;
-       Shaped(s, 0, Noise(0.2f, 22050, 0, 13), {.attack = 0.03f, .decay = 0.04f, .sustain = 0.6f, .release = 0.1f}, 0.1f);
+       Shaped(s, 0, Noise(0.2f, 22050, 0, 13), {.attack = 0.03f, .decay = 0.04f, .sustain = 0.6f, .release = 0.1f},
+              0.1f);
        HighPass(s, 3000);
        return s;
      }},
@@ -198,8 +204,8 @@ const ShotRecipe kShots[Sounds::kShotCount] = {
     {"BlackHole", 1, 0.45f,
      [] {  // a sinking wobble
        Samples s;
-       Shaped(s, 0, Osc(Wave::Triangle, 0.5f, 600, 80), {.attack = 0.03f, .decay = 0.1f, .sustain = 0.8f, .release = 0.15f},
-              0.35f);
+       Shaped(s, 0, Osc(Wave::Triangle, 0.5f, 600, 80),
+              {.attack = 0.03f, .decay = 0.1f, .sustain = 0.8f, .release = 0.15f}, 0.35f);
        Tremolo(s, 12, 0.6f);
        return s;
      }},
@@ -231,7 +237,8 @@ const ShotRecipe kShots[Sounds::kShotCount] = {
     {"Tornado", 1, 0.35f,
      [] {  // wind with a faint whistle
        Samples s;
-       Shaped(s, 0, Noise(0.45f, 1200, 0, 37), {.attack = 0.15f, .decay = 0.05f, .sustain = 0.8f, .release = 0.2f}, 0.25f);
+       Shaped(s, 0, Noise(0.45f, 1200, 0, 37), {.attack = 0.15f, .decay = 0.05f, .sustain = 0.8f, .release = 0.2f},
+              0.25f);
        synth::LowPass(s, 1500);
        Shaped(s, 0, Osc(Wave::Sine, 0.45f, 300, 500, 0.15f),
               {.attack = 0.15f, .decay = 0.05f, .sustain = 0.8f, .release = 0.2f}, 0.25f);
@@ -277,6 +284,21 @@ const ShotRecipe kShots[Sounds::kShotCount] = {
      }},
 };
 
+// Sounds of what some weapons leave behind, by name (Sounds::Named).
+const ShotRecipe kWeaponEffects[] = {
+    {"Flames", 1, 0.35f,
+     [] {  // burning ground catching: a soft whoosh and a crackle
+       Samples s;
+       Shaped(s, 0, Noise(0.45f, 1800, 0, 53), {.attack = 0.08f, .decay = 0.1f, .sustain = 0.6f, .release = 0.2f},
+              0.3f);
+       synth::LowPass(s, 2500);
+       for (int k = 0; k < 5; ++k)
+         Strike(s, 0.05f + 0.07f * static_cast<float>(k), Noise(0.02f, 9000, 0, 59 + static_cast<uint32_t>(k), 0.5f),
+                0.005f);
+       return s;
+     }},
+};
+
 // ---------------------------------------------------------------------------
 // 3. Hits, bursts, pickups and the run's jingles
 // ---------------------------------------------------------------------------
@@ -316,8 +338,8 @@ Samples MakeHeart() {  // a warm rising chime
 
 Samples MakeMagnet() {  // a rising, wobbling pull
   Samples s;
-  Shaped(s, 0, Osc(Wave::Square, 0.35f, 250, 1000), {.attack = 0.02f, .decay = 0.05f, .sustain = 0.8f, .release = 0.08f},
-         0.27f);
+  Shaped(s, 0, Osc(Wave::Square, 0.35f, 250, 1000),
+         {.attack = 0.02f, .decay = 0.05f, .sustain = 0.8f, .release = 0.08f}, 0.27f);
   synth::LowPass(s, 2500);
   Tremolo(s, 16, 0.5f);
   return s;
@@ -334,7 +356,8 @@ Samples MakeBomb() {  // a full explosion
 Samples MakeChest() {  // an arpeggio up to a held chord
   Samples s;
   const float notes[] = {523.3f, 659.3f, 784.0f, 1046.5f};
-  for (int k = 0; k < 4; ++k) Strike(s, 0.07f * static_cast<float>(k), Osc(Wave::Square, 0.12f, notes[k], 0, 1, 0.25f), 0.06f);
+  for (int k = 0; k < 4; ++k)
+    Strike(s, 0.07f * static_cast<float>(k), Osc(Wave::Square, 0.12f, notes[k], 0, 1, 0.25f), 0.06f);
   const synth::Adsr held{.attack = 0.01f, .decay = 0.1f, .sustain = 0.5f, .release = 0.2f};
   Shaped(s, 0.28f, Osc(Wave::Square, 0.5f, 1046.5f, 0, 0.6f, 0.25f), held, 0.3f);
   Shaped(s, 0.28f, Osc(Wave::Triangle, 0.5f, 1318.5f, 0, 0.6f), held, 0.3f);
@@ -353,7 +376,8 @@ Samples MakeCoin() {  // the two-note "ding"
 Samples MakeLevelUp() {  // a short fanfare
   Samples s;
   const float notes[] = {392.0f, 523.3f, 659.3f, 784.0f};
-  for (int k = 0; k < 4; ++k) Strike(s, 0.08f * static_cast<float>(k), Osc(Wave::Square, 0.1f, notes[k], 0, 1, 0.25f), 0.06f);
+  for (int k = 0; k < 4; ++k)
+    Strike(s, 0.08f * static_cast<float>(k), Osc(Wave::Square, 0.1f, notes[k], 0, 1, 0.25f), 0.06f);
   const synth::Adsr held{.attack = 0.01f, .decay = 0.12f, .sustain = 0.6f, .release = 0.25f};
   Shaped(s, 0.32f, Osc(Wave::Square, 0.65f, 1046.5f, 0, 1, 0.25f), held, 0.4f);
   Shaped(s, 0.32f, Osc(Wave::Triangle, 0.65f, 261.6f, 0, 0.8f), held, 0.4f);
@@ -432,15 +456,22 @@ synth::Song MusicSong() {
   });
   // One bar of eighths per chord, chord tones up and down.
   song.tracks.push_back({
-      .notes = Notes(
-          "C4:0.5 E4:0.5 G4:0.5 C5:0.5 G4:0.5 E4:0.5 G4:0.5 E4:0.5 | A3:0.5 C4:0.5 E4:0.5 A4:0.5 E4:0.5 C4:0.5 E4:0.5 C4:0.5 |"
-          "F3:0.5 A3:0.5 C4:0.5 F4:0.5 C4:0.5 A3:0.5 C4:0.5 A3:0.5 | G3:0.5 B3:0.5 D4:0.5 G4:0.5 D4:0.5 B3:0.5 D4:0.5 B3:0.5 |"
-          "C4:0.5 E4:0.5 G4:0.5 C5:0.5 G4:0.5 E4:0.5 G4:0.5 E4:0.5 | A3:0.5 C4:0.5 E4:0.5 A4:0.5 E4:0.5 C4:0.5 E4:0.5 C4:0.5 |"
-          "F3:0.5 A3:0.5 C4:0.5 F4:0.5 C4:0.5 A3:0.5 C4:0.5 A3:0.5 | G3:0.5 B3:0.5 D4:0.5 G4:0.5 D4:0.5 B3:0.5 D4:0.5 B3:0.5 |"
-          "F3:0.5 A3:0.5 C4:0.5 F4:0.5 C4:0.5 A3:0.5 C4:0.5 A3:0.5 | G3:0.5 B3:0.5 D4:0.5 G4:0.5 D4:0.5 B3:0.5 D4:0.5 B3:0.5 |"
-          "E3:0.5 G3:0.5 B3:0.5 E4:0.5 B3:0.5 G3:0.5 B3:0.5 G3:0.5 | A3:0.5 C4:0.5 E4:0.5 A4:0.5 E4:0.5 C4:0.5 E4:0.5 C4:0.5 |"
-          "F3:0.5 A3:0.5 C4:0.5 F4:0.5 C4:0.5 A3:0.5 C4:0.5 A3:0.5 | G3:0.5 B3:0.5 D4:0.5 G4:0.5 D4:0.5 B3:0.5 D4:0.5 B3:0.5 |"
-          "C4:0.5 E4:0.5 G4:0.5 C5:0.5 G4:0.5 E4:0.5 G4:0.5 E4:0.5 | G3:0.5 B3:0.5 D4:0.5 G4:0.5 D4:0.5 B3:0.5 D4:0.5 B3:0.5"),
+      .notes = Notes("C4:0.5 E4:0.5 G4:0.5 C5:0.5 G4:0.5 E4:0.5 G4:0.5 E4:0.5 | A3:0.5 C4:0.5 E4:0.5 A4:0.5 E4:0.5 "
+                     "C4:0.5 E4:0.5 C4:0.5 |"
+                     "F3:0.5 A3:0.5 C4:0.5 F4:0.5 C4:0.5 A3:0.5 C4:0.5 A3:0.5 | G3:0.5 B3:0.5 D4:0.5 G4:0.5 D4:0.5 "
+                     "B3:0.5 D4:0.5 B3:0.5 |"
+                     "C4:0.5 E4:0.5 G4:0.5 C5:0.5 G4:0.5 E4:0.5 G4:0.5 E4:0.5 | A3:0.5 C4:0.5 E4:0.5 A4:0.5 E4:0.5 "
+                     "C4:0.5 E4:0.5 C4:0.5 |"
+                     "F3:0.5 A3:0.5 C4:0.5 F4:0.5 C4:0.5 A3:0.5 C4:0.5 A3:0.5 | G3:0.5 B3:0.5 D4:0.5 G4:0.5 D4:0.5 "
+                     "B3:0.5 D4:0.5 B3:0.5 |"
+                     "F3:0.5 A3:0.5 C4:0.5 F4:0.5 C4:0.5 A3:0.5 C4:0.5 A3:0.5 | G3:0.5 B3:0.5 D4:0.5 G4:0.5 D4:0.5 "
+                     "B3:0.5 D4:0.5 B3:0.5 |"
+                     "E3:0.5 G3:0.5 B3:0.5 E4:0.5 B3:0.5 G3:0.5 B3:0.5 G3:0.5 | A3:0.5 C4:0.5 E4:0.5 A4:0.5 E4:0.5 "
+                     "C4:0.5 E4:0.5 C4:0.5 |"
+                     "F3:0.5 A3:0.5 C4:0.5 F4:0.5 C4:0.5 A3:0.5 C4:0.5 A3:0.5 | G3:0.5 B3:0.5 D4:0.5 G4:0.5 D4:0.5 "
+                     "B3:0.5 D4:0.5 B3:0.5 |"
+                     "C4:0.5 E4:0.5 G4:0.5 C5:0.5 G4:0.5 E4:0.5 G4:0.5 E4:0.5 | G3:0.5 B3:0.5 D4:0.5 G4:0.5 D4:0.5 "
+                     "B3:0.5 D4:0.5 B3:0.5"),
       .wave = Wave::Triangle,
       .gain = 0.12f,
       .envelope = {.attack = 0.005f, .decay = 0.08f, .sustain = 0.3f, .release = 0.05f},
@@ -449,15 +480,22 @@ synth::Song MusicSong() {
   });
   // Root, root, octave, root, fifth, root, octave, fifth in each bar.
   song.tracks.push_back({
-      .notes = Notes(
-          "C3:0.5 C3:0.5 C4:0.5 C3:0.5 G2:0.5 C3:0.5 C4:0.5 G2:0.5 | A2:0.5 A2:0.5 A3:0.5 A2:0.5 E2:0.5 A2:0.5 A3:0.5 E2:0.5 |"
-          "F2:0.5 F2:0.5 F3:0.5 F2:0.5 C3:0.5 F2:0.5 F3:0.5 C3:0.5 | G2:0.5 G2:0.5 G3:0.5 G2:0.5 D3:0.5 G2:0.5 G3:0.5 D3:0.5 |"
-          "C3:0.5 C3:0.5 C4:0.5 C3:0.5 G2:0.5 C3:0.5 C4:0.5 G2:0.5 | A2:0.5 A2:0.5 A3:0.5 A2:0.5 E2:0.5 A2:0.5 A3:0.5 E2:0.5 |"
-          "F2:0.5 F2:0.5 F3:0.5 F2:0.5 C3:0.5 F2:0.5 F3:0.5 C3:0.5 | G2:0.5 G2:0.5 G3:0.5 G2:0.5 D3:0.5 G2:0.5 G3:0.5 D3:0.5 |"
-          "F2:0.5 F2:0.5 F3:0.5 F2:0.5 C3:0.5 F2:0.5 F3:0.5 C3:0.5 | G2:0.5 G2:0.5 G3:0.5 G2:0.5 D3:0.5 G2:0.5 G3:0.5 D3:0.5 |"
-          "E2:0.5 E2:0.5 E3:0.5 E2:0.5 B2:0.5 E2:0.5 E3:0.5 B2:0.5 | A2:0.5 A2:0.5 A3:0.5 A2:0.5 E2:0.5 A2:0.5 A3:0.5 E2:0.5 |"
-          "F2:0.5 F2:0.5 F3:0.5 F2:0.5 C3:0.5 F2:0.5 F3:0.5 C3:0.5 | G2:0.5 G2:0.5 G3:0.5 G2:0.5 D3:0.5 G2:0.5 G3:0.5 D3:0.5 |"
-          "C3:0.5 C3:0.5 C4:0.5 C3:0.5 G2:0.5 C3:0.5 C4:0.5 G2:0.5 | G2:0.5 G2:0.5 G3:0.5 G2:0.5 D3:0.5 G2:0.5 G3:0.5 D3:0.5"),
+      .notes = Notes("C3:0.5 C3:0.5 C4:0.5 C3:0.5 G2:0.5 C3:0.5 C4:0.5 G2:0.5 | A2:0.5 A2:0.5 A3:0.5 A2:0.5 E2:0.5 "
+                     "A2:0.5 A3:0.5 E2:0.5 |"
+                     "F2:0.5 F2:0.5 F3:0.5 F2:0.5 C3:0.5 F2:0.5 F3:0.5 C3:0.5 | G2:0.5 G2:0.5 G3:0.5 G2:0.5 D3:0.5 "
+                     "G2:0.5 G3:0.5 D3:0.5 |"
+                     "C3:0.5 C3:0.5 C4:0.5 C3:0.5 G2:0.5 C3:0.5 C4:0.5 G2:0.5 | A2:0.5 A2:0.5 A3:0.5 A2:0.5 E2:0.5 "
+                     "A2:0.5 A3:0.5 E2:0.5 |"
+                     "F2:0.5 F2:0.5 F3:0.5 F2:0.5 C3:0.5 F2:0.5 F3:0.5 C3:0.5 | G2:0.5 G2:0.5 G3:0.5 G2:0.5 D3:0.5 "
+                     "G2:0.5 G3:0.5 D3:0.5 |"
+                     "F2:0.5 F2:0.5 F3:0.5 F2:0.5 C3:0.5 F2:0.5 F3:0.5 C3:0.5 | G2:0.5 G2:0.5 G3:0.5 G2:0.5 D3:0.5 "
+                     "G2:0.5 G3:0.5 D3:0.5 |"
+                     "E2:0.5 E2:0.5 E3:0.5 E2:0.5 B2:0.5 E2:0.5 E3:0.5 B2:0.5 | A2:0.5 A2:0.5 A3:0.5 A2:0.5 E2:0.5 "
+                     "A2:0.5 A3:0.5 E2:0.5 |"
+                     "F2:0.5 F2:0.5 F3:0.5 F2:0.5 C3:0.5 F2:0.5 F3:0.5 C3:0.5 | G2:0.5 G2:0.5 G3:0.5 G2:0.5 D3:0.5 "
+                     "G2:0.5 G3:0.5 D3:0.5 |"
+                     "C3:0.5 C3:0.5 C4:0.5 C3:0.5 G2:0.5 C3:0.5 C4:0.5 G2:0.5 | G2:0.5 G2:0.5 G3:0.5 G2:0.5 D3:0.5 "
+                     "G2:0.5 G3:0.5 D3:0.5"),
       .wave = Wave::Triangle,
       .gain = 0.4f,
       .envelope = {.attack = 0.005f, .decay = 0.1f, .sustain = 0.6f, .release = 0.05f},
@@ -512,6 +550,7 @@ SoundClip MakeMusic() {
 
 struct Library {
   SoundClip shots[Sounds::kShotCount];
+  SoundClip weaponEffects[std::size(kWeaponEffects)];
   SoundClip hit, enemyBurst, gem, heart, magnet, bomb, chest, coin, levelUp, bossWarning, bossStrike, flashBang,
       buttonTap, music;
 
@@ -519,6 +558,10 @@ struct Library {
     for (int i = 0; i < Sounds::kShotCount; ++i) {
       const ShotRecipe& r = kShots[i];
       shots[i] = Finish(r.name, r.maxVoices, r.make(), r.peak);
+    }
+    for (size_t i = 0; i < std::size(kWeaponEffects); ++i) {
+      const ShotRecipe& r = kWeaponEffects[i];
+      weaponEffects[i] = Finish(r.name, r.maxVoices, r.make(), r.peak);
     }
     hit = Finish("Hit", 4, MakeHit(), 0.45f);
     enemyBurst = Finish("EnemyBurst", 3, MakeEnemyBurst(), 0.5f);
@@ -579,24 +622,54 @@ SoundClip Named(std::string_view name) {
     if (shot->name() == name) return shot;
   for (const SoundClip* clip : lib.Others())
     if ((*clip)->name() == name) return *clip;
+  for (const SoundClip& clip : lib.weaponEffects)
+    if (clip->name() == name) return clip;
   eng::Log::Warning("sounds: no clip named '", name, "'");
   return nullptr;
 }
 
-SoundClip Hit() { return Lib().hit; }
-SoundClip EnemyBurst() { return Lib().enemyBurst; }
-SoundClip Gem() { return Lib().gem; }
-SoundClip Heart() { return Lib().heart; }
-SoundClip Magnet() { return Lib().magnet; }
-SoundClip Bomb() { return Lib().bomb; }
-SoundClip Chest() { return Lib().chest; }
-SoundClip Coin() { return Lib().coin; }
-SoundClip LevelUp() { return Lib().levelUp; }
-SoundClip BossWarning() { return Lib().bossWarning; }
-SoundClip BossStrike() { return Lib().bossStrike; }
-SoundClip FlashBang() { return Lib().flashBang; }
-SoundClip ButtonTap() { return Lib().buttonTap; }
-SoundClip Music() { return Lib().music; }
+SoundClip Hit() {
+  return Lib().hit;
+}
+SoundClip EnemyBurst() {
+  return Lib().enemyBurst;
+}
+SoundClip Gem() {
+  return Lib().gem;
+}
+SoundClip Heart() {
+  return Lib().heart;
+}
+SoundClip Magnet() {
+  return Lib().magnet;
+}
+SoundClip Bomb() {
+  return Lib().bomb;
+}
+SoundClip Chest() {
+  return Lib().chest;
+}
+SoundClip Coin() {
+  return Lib().coin;
+}
+SoundClip LevelUp() {
+  return Lib().levelUp;
+}
+SoundClip BossWarning() {
+  return Lib().bossWarning;
+}
+SoundClip BossStrike() {
+  return Lib().bossStrike;
+}
+SoundClip FlashBang() {
+  return Lib().flashBang;
+}
+SoundClip ButtonTap() {
+  return Lib().buttonTap;
+}
+SoundClip Music() {
+  return Lib().music;
+}
 
 }  // namespace Sounds
 

@@ -83,6 +83,7 @@ const std::vector<eng::Vec3>& DecorationSpots() {
 eng::Template TileTemplate(const TileLook& look) {
   return {look.name, [look](eng::GameObject& g) {
             g.SetLayer(Layers::kGround);
+            g.SetTag("Ground");  // where a meteor lands
             auto& box = g.AddComponent<eng::BoxCollider>();
             box.size = {GroundSpawner::kTileSize, 1, GroundSpawner::kTileSize};
             box.material.dynamicFriction = 0.7f;

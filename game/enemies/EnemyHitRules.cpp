@@ -2,8 +2,12 @@
 
 #include <vector>
 
+#include "game/skills/AirBlastSpawner.h"
 #include "game/skills/AroundPlayerBullet.h"
+#include "game/skills/BlobSentinelSpawner.h"
+#include "game/skills/MeteorSpawner.h"
 #include "game/skills/NearestBullet.h"
+#include "game/skills/QuakeSpawner.h"
 #include "game/skills/SnakeBullet.h"
 #include "game/skills/StaticDirectionBullet.h"
 
@@ -28,6 +32,16 @@ const std::vector<HitRule>& GameHitTable() {
       {.tag = "NearestBullet", .damage = &NearestBullet::damage, .effect = "HomingExplode", .push = 0.08f},
       {.tag = "StaticDirectionBullet", .damage = &StaticDirectionBullet::damage, .effect = "BulletExplosion"},
       {.tag = "SnakeBullet", .damage = &SnakeBullet::damage, .effect = "BulletExplosion", .push = 0.2f},
+      {.tag = "Meteor", .damage = &Meteor::damage},
+      {.tag = "Quake", .damage = &Quake::damage, .effect = "BulletExplosion"},
+      {.carries = [](const eng::GameObject& g) { return g.GetComponent<BlobSentinel>() != nullptr; },
+       .damage = &BlobSentinel::damage,
+       .effect = "BulletExplosion",
+       .turnedEffect = "BlobSentinelSlash",
+       .push = 0.08f},
+      {.carries = [](const eng::GameObject& g) { return g.GetComponent<AirBlast>() != nullptr; },
+       .damage = &AirBlast::damage,
+       .effect = "BulletExplosion"},
   };
   return rules;
 }
@@ -39,6 +53,8 @@ const std::vector<HitRule>& GameHitTable() {
 //   "Tornado"         -> nothing more
 const std::vector<LingerRule>& GameLingerTable() {
   static const std::vector<LingerRule> rules = {
+      {.tag = "ContinuousQuake", .damage = &ContinuousQuake::damage, .effect = "BulletExplosion"},
+      {.tag = "MediumFlames", .damage = &MediumFlamesController::projectileDamage.damage},
   };
   return rules;
 }
@@ -58,14 +74,26 @@ Tables& Current() {
 
 namespace EnemyHitRules {
 
-std::span<const HitRule> GameHits() { return GameHitTable(); }
-std::span<const LingerRule> GameLingers() { return GameLingerTable(); }
+std::span<const HitRule> GameHits() {
+  return GameHitTable();
+}
+std::span<const LingerRule> GameLingers() {
+  return GameLingerTable();
+}
 
-std::span<const HitRule> Hits() { return Current().replaced ? Current().hits : GameHits(); }
-std::span<const LingerRule> Lingers() { return Current().replaced ? Current().lingers : GameLingers(); }
+std::span<const HitRule> Hits() {
+  return Current().replaced ? Current().hits : GameHits();
+}
+std::span<const LingerRule> Lingers() {
+  return Current().replaced ? Current().lingers : GameLingers();
+}
 
-void Use(std::span<const HitRule> hits, std::span<const LingerRule> lingers) { Current() = {hits, lingers, true}; }
-void UseGameTables() { Current() = {}; }
+void Use(std::span<const HitRule> hits, std::span<const LingerRule> lingers) {
+  Current() = {hits, lingers, true};
+}
+void UseGameTables() {
+  Current() = {};
+}
 
 const HitRule* FindHit(const eng::GameObject& other) {
   for (const HitRule& r : Hits())

@@ -12,8 +12,14 @@
 #include "game/run/GameManager.h"
 #include "game/services/GameEvents.h"
 #include "game/skills/SkillDamage.h"
+#include "game/skills/SkillManager.h"
+#include "game/skills/SoulHarvesterSpawner.h"
 
 namespace game {
+
+namespace {
+constexpr int32_t kSoulSkill = 19;  // the soul harvester's red skill index
+}  // namespace
 
 // --- start of life -----------------------------------------------------------------
 
@@ -136,8 +142,8 @@ void EnemyProperties::DestroyEnemy() {
     } else {
       RandomExp({p.x, 0, p.z});
     }
-    // The soul harvester's target list lets go of the enemy here once that
-    // skill keeps one.
+    // A dead enemy's claim is let go, so another soul may take a new one.
+    if (SkillManager::instance && SkillManager::instance->LevelOf(kSoulSkill) > 0) SoulHarvester::Release(&transform());
   }
   gameObject().SetActive(false);
 }

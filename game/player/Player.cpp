@@ -14,6 +14,7 @@
 #include "game/run/DataManager.h"
 #include "game/run/GameManager.h"
 #include "game/services/GameEvents.h"
+#include "game/skills/ShieldSpawner.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UpgradePanel.h"
 
@@ -55,7 +56,7 @@ void Player::Update() {
 // --- damage ------------------------------------------------------------------
 
 void Player::_takeDamage(float damage) {
-  if (blockDamage || godMode) return;
+  if (Blocked(damage) || godMode) return;
   curHp -= (1 - def / 100) * damage;
   if (healthBar) healthBar->_setHealth(curHp);
   if (curHp <= 0) {
@@ -75,15 +76,20 @@ void Player::_takeDamage(float damage) {
 }
 
 void Player::_takeDamageTriggerStay(eng::Collider& other) {
-  if (blockDamage) return;
   auto* enemy = other.gameObject().GetComponentInParent<EnemyProperties>();
   if (!enemy) return;
   _takeDamage(eng::Time::deltaTime() * enemy->damage);
 }
 
 void Player::TakeDamageByOverlap(float damage) {
-  if (blockDamage) return;
   _takeDamage(eng::Time::deltaTime() * damage);
+}
+
+bool Player::Blocked(float damage) const {
+  if (!blockDamage) return false;
+  // What the shield skill kept off is the run's measure of that skill.
+  if (Shield::raised) Shield::raised->Prevent((1 - def / 100) * damage);
+  return true;
 }
 
 // --- experience --------------------------------------------------------------

@@ -33,8 +33,8 @@ class Player : public eng::Component {
   float hp = 100;
   float curHp = 100;  // not clamped at 0
   HealthBar* healthBar = nullptr;
-  float def = 0;   // armour in percent
-  float heal = 0;  // regeneration: percent of hp per tick
+  float def = 0;           // armour in percent
+  float heal = 0;          // regeneration: percent of hp per tick
   float healCooldown = 5;  // scene; seconds between ticks
   float healCooldownTimer = 0;
   int32_t level = 1;
@@ -105,6 +105,8 @@ class Player : public eng::Component {
   void ResetPosition();
 
  private:
+  // True while damage is blocked (the shield counts what it keeps off).
+  bool Blocked(float damage) const;
   // The healed amount as a green number over the hero.
   void ShowHeal(float amount);
 

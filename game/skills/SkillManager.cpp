@@ -11,6 +11,7 @@
 #include "game/skills/AroundPlayerBulletSpawn.h"
 #include "game/skills/ProjectileSkill.h"
 #include "game/skills/SkillDamage.h"
+#include "game/skills/SoulHarvesterSpawner.h"
 #include "game/ui/ShowSkill.h"
 
 namespace game {
@@ -315,6 +316,9 @@ void SkillManager::ResetAllRedSkills() {
 
 void SkillManager::Restart() {
   ResetAllRedSkills();
+  // The field is cleared without deaths at a restart: claims on enemies
+  // that left it would otherwise keep those copies from ever being claimed.
+  SoulHarvester::TargetList.clear();
   existRedSkills.clear();
   existBlueSkills.clear();
   skillLevels.clear();

@@ -46,14 +46,15 @@ TEST_F(MusicSceneTest, TheFirstChapterSceneMakesTheManagerFromTheRunControllersT
 
 TEST_F(MusicSceneTest, TheManagerAndItsMusicGoOnThroughTheLoadOfTheNextChapter) {
   MusicManager* first = MusicManager::Instance;
-  GameManager* firstController = GameManager::instance;
+  const int firstScene = GameManager::instance->gameObject().sceneId();
   f.Frames(60);
   const float before = first->Musics[0]->time();
   ASSERT_GT(before, 0.5f);
   f.engine.LoadScene(2);
   f.Frames(60);
   ASSERT_NE(GameManager::instance, nullptr);
-  EXPECT_NE(GameManager::instance, firstController) << "a new scene with its own controller";
+  // (By scene, not by address: the new controller may be built where the old one was.)
+  EXPECT_NE(GameManager::instance->gameObject().sceneId(), firstScene) << "a new scene with its own controller";
   EXPECT_EQ(GameManager::instance->curChapter, 2);
   EXPECT_EQ(MusicManager::Instance, first);
   EXPECT_EQ(Managers(), 1);

@@ -6,12 +6,20 @@
 #include <functional>
 #include <string>
 
+#include "game/skills/AirBlastSpawner.h"
 #include "game/skills/AroundPlayerBulletSpawn.h"
+#include "game/skills/BlobBoltSpawner.h"
+#include "game/skills/BlobMineSpawner.h"
+#include "game/skills/BlobSentinelSpawner.h"
 #include "game/skills/Explode.h"
 #include "game/skills/FixedPools.h"
+#include "game/skills/MeteorSpawner.h"
 #include "game/skills/NearestBulletSpawn.h"
+#include "game/skills/QuakeSpawner.h"
 #include "game/skills/SnakeBulletSpawner.h"
+#include "game/skills/SoulHarvesterSpawner.h"
 #include "game/skills/StaticDirectionSpawner.h"
+#include "game/skills/ThunderSpawner.h"
 #include "tests/game/skills/skill_harness.h"
 
 namespace game {
@@ -54,7 +62,16 @@ INSTANTIATE_TEST_SUITE_P(Families, SharedDamage,
                          ::testing::Values(FamilyCase{"NearestBulletSpawn", &NearestBullet::damage},
                                            FamilyCase{"StaticDirectionSpawner", &StaticDirectionBullet::damage},
                                            FamilyCase{"SnakeBulletSpawner", &SnakeBullet::damage},
-                                           FamilyCase{"AroundPlayerBulletSpawn", &AroundPlayerBullet::damage}),
+                                           FamilyCase{"AroundPlayerBulletSpawn", &AroundPlayerBullet::damage},
+                                           FamilyCase{"ThunderSpawner", &Thunder::damage},
+                                           FamilyCase{"MeteorSpawner", &Meteor::damage},
+                                           FamilyCase{"QuakeSpawner", &Quake::damage},
+                                           FamilyCase{"ContinuousQuakeSpawner", &ContinuousQuake::damage},
+                                           FamilyCase{"BlobMineSpawner", &BlobMine::damage},
+                                           FamilyCase{"BlobSentinelSpawner", &BlobSentinel::damage},
+                                           FamilyCase{"BlobBoltSpawner", &BlobBolt::damage},
+                                           FamilyCase{"AirBlastSpawner", &AirBlast::damage},
+                                           FamilyCase{"SoulHarvesterSpawner", &SoulHarvester::damage}),
                          [](const auto& info) { return std::string(info.param.family); });
 
 struct BonusCase {
@@ -184,9 +201,9 @@ TEST(SkillFramework, AFamilyEntryWithABadValueNamesTheFileTheFieldAndTheReason) 
 
 TEST(SkillFramework, AFamilyNotBuiltYetAddsNothingSoItsIndexOnlyCountsLevels) {
   SkillHarness h;
-  EXPECT_FALSE(IsSkillFamilyBuilt("ThunderSpawner"));
+  EXPECT_FALSE(IsSkillFamilyBuilt("NoSuchSpawner"));
   EXPECT_TRUE(IsSkillFamilyBuilt("SnakeBulletSpawner"));
-  DataFile later = DataFile::FromText("f.json", Entry("ThunderSpawner", 1, 10, 2, 1, 5));
+  DataFile later = DataFile::FromText("f.json", Entry("NoSuchSpawner", 1, 10, 2, 1, 5));
   EXPECT_EQ(AddSkillFamily(h.skillObject, later.Root()), nullptr);
   EXPECT_EQ(h.skillObject.GetComponent<ProjectileSkill>(), nullptr);
 }

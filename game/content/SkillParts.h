@@ -1,0 +1,50 @@
+// The pieces every weapon family's content is made of: reading a
+// families-file entry, and the bodies, trails and sparks of projectiles.
+// SkillContent.cpp defines them; the family content files share them.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "engine/core/engine.h"
+
+namespace eng {
+class BurstEffect;
+class TrailRenderer;
+}  // namespace eng
+
+namespace game {
+
+class DataNode;
+class ProjectileSkill;
+
+// count, damage, cooldown, radius (each with its base) and size from the
+// entry; the pool tag becomes the skill's name ("" for families without
+// a pool). `kindDamage` is the kind's class-wide damage: its hits count
+// toward the entry's index in the run's damage (SkillDamage).
+void ReadCommon(ProjectileSkill& s, const DataNode& entry, const char* poolTag, const int32_t* kindDamage);
+// The entry's "settings" object, or an empty one.
+DataNode Settings(const DataNode& entry);
+
+// A kinematic trigger capsule on the projectile layer, from the ground to
+// head height, carrying the object tag the enemies' rules read.
+void AddProjectileBody(eng::GameObject& g, std::string_view tag, float radius, float height);
+eng::TrailRenderer& AddTrail(eng::GameObject& g, eng::Vec4 color, float time, float width);
+// A short spark on a child, replayed by the spawner at each shot.
+eng::BurstEffect* AddSpark(eng::GameObject& g, eng::Vec4 color);
+
+// The strikes and ground skills (StrikeSkillContent.cpp) and the companions
+// (CompanionSkillContent.cpp): each adds its spawner to a skill object from
+// its families-file entry.
+ProjectileSkill* AddThunder(eng::GameObject& g, const DataNode& entry);
+ProjectileSkill* AddMeteor(eng::GameObject& g, const DataNode& entry);
+ProjectileSkill* AddQuake(eng::GameObject& g, const DataNode& entry);
+ProjectileSkill* AddContinuousQuake(eng::GameObject& g, const DataNode& entry);
+ProjectileSkill* AddBlobMine(eng::GameObject& g, const DataNode& entry);
+ProjectileSkill* AddBlobSentinel(eng::GameObject& g, const DataNode& entry);
+ProjectileSkill* AddBlobBolt(eng::GameObject& g, const DataNode& entry);
+ProjectileSkill* AddAirBlast(eng::GameObject& g, const DataNode& entry);
+ProjectileSkill* AddSoulHarvester(eng::GameObject& g, const DataNode& entry);
+ProjectileSkill* AddShield(eng::GameObject& g, const DataNode& entry);
+
+}  // namespace game

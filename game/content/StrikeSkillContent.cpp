@@ -1,0 +1,262 @@
+// Content of the strike and ground weapons: thunder, meteor, the two quake
+// rings and the blob mines. Each family reads its starting numbers and
+// settings from its families-file entry and gets its templates and looks
+// here; the effects read at a glance on a phone: a red crosshair before a
+// bolt, burning ground where a meteor fell, the ring's flash, mines that
+// blink before they blow.
+#include <memory>
+#include <string>
+
+#include "engine/physics/physics.h"
+#include "engine/render/effects.h"
+#include "engine/render/mesh_renderer.h"
+#include "game/content/DataFile.h"
+#include "game/content/SkillParts.h"
+#include "game/content/SoundContent.h"
+#include "game/skills/BlobMineSpawner.h"
+#include "game/skills/Explode.h"
+#include "game/skills/MeteorSpawner.h"
+#include "game/skills/QuakeSpawner.h"
+#include "game/skills/SkillDamage.h"
+#include "game/skills/ThunderSpawner.h"
+#include "game/types.h"
+
+namespace game {
+
+namespace {
+
+using eng::Vec3;
+using eng::Vec4;
+
+constexpr int kEnemyMask = static_cast<int>(Layers::Mask(Layers::kEnemy) | Layers::Mask(Layers::kBoss));
+
+// A glowing mesh on its own child (several looks make one object).
+eng::MeshRenderer& Part(eng::GameObject& parent, std::string name, eng::Shape shape, Vec4 color, Vec3 offset,
+                        Vec3 scale) {
+  eng::GameObject& g = parent.AddChild(std::move(name));
+  auto& mesh = g.AddComponent<eng::MeshRenderer>(shape, color);
+  mesh.meshOffset = offset;
+  mesh.meshScale = scale;
+  mesh.unlit = true;
+  return mesh;
+}
+
+eng::BurstEffect& Burst(eng::GameObject& g, Vec4 from, Vec4 to, int count, float speed, float life, float size) {
+  auto& b = g.AddComponent<eng::BurstEffect>();
+  b.count = count;
+  b.colorMin = from;
+  b.colorMax = to;
+  b.speedMin = speed * 0.4f;
+  b.speedMax = speed;
+  b.lifetimeMin = life * 0.5f;
+  b.lifetimeMax = life;
+  b.sizeStart = size;
+  b.sizeEnd = 0;
+  return b;
+}
+
+// A short effect that the Explode timer returns to its pool.
+void Lifetime(eng::GameObject& g, float seconds) {
+  g.AddComponent<Explode>().existTime = seconds;
+}
+
+// A trigger on the projectile layer with its own kinematic body (so a ring
+// on the hero's child reports its own contacts, not the hero's).
+template <class Shape>
+Shape& TriggerBody(eng::GameObject& g, std::string_view tag, int layer = Layers::kProjectile) {
+  g.SetTag(std::string(tag));
+  g.SetLayer(layer);
+  g.AddComponent<eng::Rigidbody>().isKinematic = true;
+  auto& c = g.AddComponent<Shape>();
+  c.isTrigger = true;
+  return c;
+}
+
+constexpr Vec4 kBolt{1.0f, 0.97f, 0.55f, 0.95f};
+constexpr Vec4 kMarkRed{1, 0.18f, 0.12f, 0.9f};
+constexpr Vec4 kFire{1.0f, 0.45f, 0.1f, 1};
+constexpr Vec4 kEmber{1.0f, 0.8f, 0.2f, 1};
+constexpr Vec4 kQuake{1.0f, 0.78f, 0.3f, 0.85f};
+constexpr Vec4 kMine{0.45f, 1.0f, 0.3f, 1};
+
+// --- thunder -----------------------------------------------------------------------------
+
+eng::Template ThunderTemplate() {
+  return {"Thunder", [](eng::GameObject& g) {
+            // A column of light from the sky to the struck point.
+            Part(g, "Column", eng::Shape::Cylinder, kBolt, {0, 6, 0}, {0.45f, 6, 0.45f});
+            Part(g, "Core", eng::Shape::Cylinder, {1, 1, 1, 1}, {0, 6, 0}, {0.18f, 6, 0.18f});
+            auto& thunder = g.AddComponent<Thunder>();
+            thunder.layer = kEnemyMask;
+            Lifetime(g, 0.3f);
+          }};
+}
+
+// A red ring the size of the strike with a cross in it, on the ground.
+eng::Template ThunderCrosshairTemplate() {
+  return {"ThunderCrosshair", [](eng::GameObject& g) {
+            Part(g, "Circle", eng::Shape::Torus, kMarkRed, {0, 0.06f, 0}, {2, 0.2f, 2});
+            Part(g, "BarX", eng::Shape::Box, kMarkRed, {0, 0.06f, 0}, {1.2f, 0.03f, 0.1f});
+            Part(g, "BarZ", eng::Shape::Box, kMarkRed, {0, 0.06f, 0}, {0.1f, 0.03f, 1.2f});
+            Part(g, "Shade", eng::Shape::Cylinder, {1, 0.1f, 0.05f, 0.25f}, {0, 0.04f, 0}, {2, 0.01f, 2});
+            Lifetime(g, 0.5f);
+          }};
+}
+
+eng::Template ThunderExplodeTemplate() {
+  return {"ThunderExplode", [](eng::GameObject& g) {
+            auto& b = Burst(g, {0.7f, 0.85f, 1, 1}, {1, 1, 0.7f, 1}, 22, 6, 0.45f, 0.3f);
+            b.autoDisable = false;
+            Lifetime(g, 0.5f);
+          }};
+}
+
+// --- meteor ------------------------------------------------------------------------------
+
+eng::Template MeteorTemplate(const DataNode& settings) {
+  const float duration = settings.FloatOr("flyDuration", 1.2f, {.min = 0});
+  const float speed = settings.FloatOr("flySpeed", 12, {.min = 0});
+  return {"Meteor", [duration, speed](eng::GameObject& g) {
+            // On the default layer: it must meet the ground, which bullets never do.
+            auto& c = TriggerBody<eng::SphereCollider>(g, "Meteor", Layers::kDefault);
+            c.radius = 0.55f;
+            auto& rock = g.AddComponent<eng::MeshRenderer>(eng::Shape::Sphere, kFire);
+            rock.meshScale = {1.0f, 1.0f, 1.0f};
+            rock.unlit = true;
+            Part(g, "Core", eng::Shape::Sphere, kEmber, {0, 0, 0}, {0.6f, 0.6f, 0.6f});
+            AddTrail(g, kFire, 0.35f, 0.8f);
+            auto& meteor = g.AddComponent<Meteor>();
+            meteor.flyDuration = duration;
+            meteor.flySpeed = speed;
+            meteor.soundFX = Sounds::Named("Meteor");
+          }};
+}
+
+eng::Template MediumFlamesTemplate(const DataNode& settings) {
+  const float existTime = settings.FloatOr("flamesTime", 3, {.min = 0});
+  return {"MediumFlames", [existTime](eng::GameObject& g) {
+            auto& c = TriggerBody<eng::SphereCollider>(g, "MediumFlames");
+            c.radius = 1.5f;
+            c.center = {0, 0.5f, 0};
+            Part(g, "Scorch", eng::Shape::Cylinder, {0.25f, 0.06f, 0.02f, 0.6f}, {0, 0.03f, 0}, {3.2f, 0.01f, 3.2f});
+            Part(g, "Glow", eng::Shape::Cylinder, {1, 0.4f, 0.05f, 0.45f}, {0, 0.05f, 0}, {2.4f, 0.01f, 2.4f});
+            // Tongues of fire that keep rising while the ground burns.
+            eng::GameObject& fire = g.AddChild("Fire");
+            auto& b = Burst(fire, kFire, kEmber, 26, 1.2f, 0.9f, 0.35f);
+            b.gravity = {0, 2.5f, 0};
+            b.upwardBias = 0.9f;
+            b.autoDisable = false;
+            auto& flames = g.AddComponent<MediumFlamesController>();
+            flames.existTime = existTime;
+            flames.audioClip = Sounds::Named("Flames");
+          }};
+}
+
+eng::Template BlobFallExplodeTemplate() {
+  return {"BlobFallExplode", [](eng::GameObject& g) {
+            auto& b = Burst(g, kFire, {1, 0.95f, 0.6f, 1}, 30, 7, 0.55f, 0.4f);
+            b.autoDisable = false;
+            Lifetime(g, 0.6f);
+          }};
+}
+
+// --- the quake rings ---------------------------------------------------------------------
+
+// A flat ring of radius 1 in the ring object's units (scaled (r, 0, r)),
+// with a faint disc inside.
+void RingLook(eng::GameObject& ring, Vec4 color, float discAlpha) {
+  auto& band = ring.AddComponent<eng::MeshRenderer>(eng::Shape::Torus, color);
+  band.meshScale = {2, 0.2f, 2};
+  band.meshOffset = {0, 0.08f, 0};
+  band.unlit = true;
+  Part(ring, "Disc", eng::Shape::Cylinder, {color.x, color.y, color.z, discAlpha}, {0, 0.05f, 0}, {2, 0.01f, 2});
+}
+
+void AddQuakeRing(eng::GameObject& g, float existTime, float scale) {
+  eng::GameObject& ring = g.AddChild("QuakeRing");
+  ring.SetActive(false);
+  auto& c = TriggerBody<eng::SphereCollider>(ring, "Quake");
+  c.radius = 1;
+  RingLook(ring, kQuake, 0.3f);
+  eng::GameObject& dust = ring.AddChild("Dust");
+  Burst(dust, {0.8f, 0.65f, 0.4f, 1}, kQuake, 24, 5, 0.4f, 0.3f).autoDisable = false;
+  ring.transform().SetLocalScale({scale, 0, scale});
+  auto& quake = ring.AddComponent<Quake>();
+  quake.existTime = existTime;
+  quake.novaCollider = &c;
+}
+
+}  // namespace
+
+ProjectileSkill* AddThunder(eng::GameObject& g, const DataNode& entry) {
+  auto& s = g.AddComponent<ThunderSpawner>();
+  ReadCommon(s, entry, ThunderSpawner::kPoolTag, &Thunder::damage);
+  DataNode settings = Settings(entry);
+  s.timeBetween = settings.FloatOr("timeBetween", 0.2f, {.min = 0});
+  s.enemyLayer = kEnemyMask;
+  s.projectileTemplate = ThunderTemplate();
+  s.thunderCrosshair = ThunderCrosshairTemplate();
+  s.thunderExplode = ThunderExplodeTemplate();
+  return &s;
+}
+
+ProjectileSkill* AddMeteor(eng::GameObject& g, const DataNode& entry) {
+  auto& s = g.AddComponent<MeteorSpawner>();
+  ReadCommon(s, entry, MeteorSpawner::kPoolTag, &Meteor::damage);
+  // The burning ground it leaves counts toward it too.
+  SkillDamage::Bind(&MediumFlamesController::projectileDamage.damage, s.skillIndex);
+  DataNode settings = Settings(entry);
+  s.baseDps = settings.IntOr("baseDps", MediumFlamesController::kStartDamage, {.min = 0});
+  s.projectileTemplate = MeteorTemplate(settings);
+  s.mediumFlames = MediumFlamesTemplate(settings);
+  s.blobFallExplode = BlobFallExplodeTemplate();
+  return &s;
+}
+
+ProjectileSkill* AddQuake(eng::GameObject& g, const DataNode& entry) {
+  auto& s = g.AddComponent<QuakeSpawner>();
+  ReadCommon(s, entry, "", &Quake::damage);
+  DataNode settings = Settings(entry);
+  AddQuakeRing(g, settings.FloatOr("existTime", 0.45f, {.min = Quake::kDamageWindow}), s.radius);
+  return &s;
+}
+
+ProjectileSkill* AddContinuousQuake(eng::GameObject& g, const DataNode& entry) {
+  auto& s = g.AddComponent<ContinuousQuakeSpawner>();
+  ReadCommon(s, entry, "", &ContinuousQuake::damage);
+  eng::GameObject& ring = g.AddChild("ContinuousQuakeRing");
+  auto& c = TriggerBody<eng::SphereCollider>(ring, "ContinuousQuake");
+  c.radius = 1;
+  RingLook(ring, {0.85f, 0.55f, 1.0f, 0.7f}, 0.16f);
+  ring.transform().SetLocalScale({s.radius, 0, s.radius});
+  ring.AddComponent<ContinuousQuake>().radius = s.radius;
+  return &s;
+}
+
+ProjectileSkill* AddBlobMine(eng::GameObject& g, const DataNode& entry) {
+  auto& s = g.AddComponent<BlobMineSpawner>();
+  ReadCommon(s, entry, BlobMineSpawner::kPoolTag, &BlobMine::damage);
+  DataNode settings = Settings(entry);
+  s.effectRadius = s.baseEffectRadius = settings.FloatOr("effectRadius", 1.8f, {.min = 0});
+  const float fuse = settings.FloatOr("explosionCooldown", 6, {.min = 0});
+  s.projectileTemplate = {
+      "BlobMine", [fuse](eng::GameObject& m) {
+        auto& c = TriggerBody<eng::SphereCollider>(m, "BlobMine");
+        c.radius = 0.45f;
+        auto& body = m.AddComponent<eng::MeshRenderer>(eng::Shape::Sphere, kMine);
+        body.meshScale = {0.6f, 0.35f, 0.6f};
+        body.castShadow = true;
+        body.unlit = true;
+        // Spikes around the blob and a red light on top.
+        for (int k = 0; k < 4; ++k)
+          Part(m, "Spike", eng::Shape::Cone, kMine,
+               eng::Euler(0, 45.0f + 90.0f * static_cast<float>(k), 0) * Vec3{0, 0, 0.38f}, {0.16f, 0.22f, 0.16f});
+        Part(m, "Light", eng::Shape::Sphere, {1, 0.15f, 0.1f, 1}, {0, 0.2f, 0}, {0.16f, 0.16f, 0.16f});
+        auto& mine = m.AddComponent<BlobMine>();
+        mine.explosionCooldown = fuse;
+        mine.enemyLayer = kEnemyMask;
+      }};
+  return &s;
+}
+
+}  // namespace game

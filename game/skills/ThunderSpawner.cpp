@@ -1,0 +1,143 @@
+#include "game/skills/ThunderSpawner.h"
+
+#include "engine/physics/physics.h"
+#include "game/enemies/EnemyProperties.h"
+#include "game/enemies/ObjectPooler.h"
+
+namespace game {
+
+namespace {
+std::vector<eng::Collider*> gStruck;  // a bolt's query results, reused
+}
+
+void Thunder::Explode() {
+  if (gStruck.capacity() < 256) gStruck.reserve(256);
+  eng::Physics::OverlapSphere(transform().position(), effectRadius, layer, gStruck);
+  for (eng::Collider* c : gStruck)
+    if (auto* enemy = c->gameObject().GetComponentInParent<EnemyProperties>())
+      if (enemy->gameObject().activeInHierarchy()) enemy->TakeSkillDamage(damage);
+}
+
+void ThunderSpawner::Awake() {
+  level = 1;
+  timer = cooldown;
+  Thunder::damage = damage;
+}
+
+void ThunderSpawner::Update() {
+  if (timer < 0) {
+    StartCoroutine(Volley());
+    timer = cooldown;
+  } else {
+    timer -= eng::Time::deltaTime();
+  }
+  setCooldownImage();
+}
+
+eng::Vec3 ThunderSpawner::TargetPoint() {
+  const eng::Vec3 c = transform().position();
+  if (found_.capacity() < 512) found_.reserve(512);
+  eng::Physics::OverlapSphere(c, kSearchRadius, enemyLayer, found_);
+  if (!found_.empty()) {
+    const eng::Vec3 e =
+        found_[static_cast<size_t>(eng::Random::Range(0, static_cast<int32_t>(found_.size())))]->transform().position();
+    return {e.x, 0, e.z};
+  }
+  const eng::Vec3 direction = eng::Random::HorizontalDirection();
+  const float r = eng::Random::Range(1.0f, 6.0f);
+  return c + direction * r;
+}
+
+eng::Routine ThunderSpawner::Volley() {
+  for (int32_t i = 0; i < count; ++i) {
+    if (i % 2 == 0) PlaySoundFX();
+    const eng::Vec3 p = TargetPoint();
+    if (ObjectPooler::instance) ObjectPooler::instance->SpawnFromPool(kCrosshairTag, p, eng::Identity());
+    StartCoroutine(SpawnThunder(p));
+    co_await eng::Wait::Seconds(timeBetween);
+  }
+}
+
+eng::Routine ThunderSpawner::SpawnThunder(eng::Vec3 p) {
+  co_await eng::Wait::Seconds(kMarkToBolt);
+  eng::GameObject* bolt =
+      ObjectPooler::instance ? ObjectPooler::instance->SpawnFromPool(kPoolTag, p, eng::Identity()) : nullptr;
+  co_await eng::Wait::Seconds(kBoltToHit);
+  if (bolt)
+    if (auto* thunder = bolt->GetComponent<Thunder>()) thunder->Explode();
+  if (ObjectPooler::instance) ObjectPooler::instance->SpawnFromPool(kExplodeTag, p, eng::Identity());
+}
+
+void ThunderSpawner::ApplyRadius() {
+  if (PoolQueue* bolts = GetPool())
+    for (eng::GameObject* g : *bolts)
+      if (auto* t = g->GetComponent<Thunder>()) t->setEffectRadius(radius);
+  if (!ObjectPooler::instance) return;
+  if (const PoolQueue* markers = ObjectPooler::instance->Find(kCrosshairTag))
+    for (eng::GameObject* g : *markers) g->transform().SetLocalScale({radius, radius, radius});
+}
+
+PoolQueue* ThunderSpawner::CreatePool() {
+  PoolQueue* queue = ProjectileSkill::CreatePool();
+  if (!queue) return nullptr;
+  ObjectPooler::instance->CreatePool(kCrosshairTag, thunderCrosshair, kEffectSize);
+  ObjectPooler::instance->CreatePool(kExplodeTag, thunderExplode, kEffectSize);
+  ApplyRadius();
+  return queue;
+}
+
+void ThunderSpawner::_setRadius(float r) {
+  radius = r;
+  if (GetPool()) ApplyRadius();
+}
+
+void ThunderSpawner::_setDamage(int32_t newDamage) {
+  damage = newDamage;
+  Thunder::damage = newDamage;
+}
+
+void ThunderSpawner::_levelUp() {
+  ProjectileSkill::_levelUp();
+  switch (level) {
+    case 2:
+      AddDamage(15);
+      break;
+    case 3:
+      cooldown -= 1;
+      _setRadius(radius + 0.1f);
+      break;
+    case 4:
+      AddDamage(20);
+      count += 1;
+      break;
+    case 5:
+      cooldown -= 0.5f;
+      break;
+    case 6:
+      AddDamage(25);
+      _setRadius(radius + 0.15f);
+      break;
+    case 7:
+      count += 1;
+      break;
+    case 8:
+      cooldown -= 0.5f;
+      break;
+    case 9:
+      count += 1;
+      break;
+    case 10:
+      AddDamage(45);
+      break;
+    default:
+      break;
+  }
+}
+
+void ThunderSpawner::ResetSkill() {
+  ProjectileSkill::ResetSkill();
+  Thunder::damage = damage;
+  timer = cooldown;
+}
+
+}  // namespace game
