@@ -1,5 +1,6 @@
 #include "app/bot.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/ui/joystick.h"
@@ -285,6 +286,8 @@ void Bot::ChooseSkill() {
     int tag = b->skillTag;
     int score = 1;
     if (game::SkillTag::IsRed(tag)) score = skills->RedSkill(tag) ? 3 : 0;
+    if (game::SkillTag::IsRed(tag) && std::find(config_.takes.begin(), config_.takes.end(), tag) != config_.takes.end())
+      score = 4;
     if (game::SkillTag::IsBlue(tag)) score = 2;
     if (score > bestScore) {
       bestScore = score;

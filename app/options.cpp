@@ -9,7 +9,8 @@ namespace app {
 const char* Usage() {
   return "usage: hordefield [--headless] [--bot] [--chapter N] [--seed S]\n"
          "                  [--frames N | --minutes M] [--trace FILE] [--save-dir DIR]\n"
-         "                  [--screenshot FILE [--at-frame N]] [--god] [--offline] [--runs N] [--help]\n"
+         "                  [--screenshot FILE [--at-frame N]] [--god] [--offline] [--runs N]\n"
+         "                  [--bot-takes T,T,...] [--help]\n"
          "       hordefield save list|get KEY|set KEY VALUE [--save-dir DIR]\n"
          "\n"
          "  --headless         no window or sound; fixed 1/60 s frames as fast as possible;\n"
@@ -26,6 +27,8 @@ const char* Usage() {
          "  --offline          the network is unreachable (ads fail)\n"
          "  --runs N           with --headless --bot: N runs in a row on one save, the bot\n"
          "                     shopping between them; --frames/--minutes limit each run\n"
+         "  --bot-takes LIST   red skill tags (0 to 20, comma-separated) the bot takes\n"
+         "                     first whenever a choice offers one\n"
          "  --help             show this text\n";
 }
 
@@ -43,6 +46,19 @@ bool ParseDouble(const std::string& text, double& out) {
   char* end = nullptr;
   out = std::strtod(text.c_str(), &end);
   return end == text.c_str() + text.size();
+}
+
+// "9,12,18": red skill tags, each 0..20.
+bool ParseTags(std::string_view text, std::vector<int>& out) {
+  out.clear();
+  while (true) {
+    const size_t comma = text.find(',');
+    int tag = -1;
+    if (!ParseNumber(text.substr(0, comma), tag) || tag < 0 || tag > 20) return false;
+    out.push_back(tag);
+    if (comma == std::string_view::npos) return true;
+    text.remove_prefix(comma + 1);
+  }
 }
 
 }  // namespace
@@ -93,6 +109,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     } else if (a == "--at-frame") {
       if (!value(v) || !ParseNumber(v, o.atFrame) || o.atFrame < 1)
         return {std::nullopt, "--at-frame needs a positive frame number"};
+    } else if (a == "--bot-takes") {
+      if (!value(v) || !ParseTags(v, o.botTakes))
+        return {std::nullopt, "--bot-takes needs red skill tags from 0 to 20, separated by commas"};
     } else {
       return {std::nullopt, "unknown option: " + a};
     }

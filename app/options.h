@@ -23,6 +23,7 @@ struct Options {
   bool offline = false;
   bool help = false;
   int runs = 0;  // 0: one run; N: a headless campaign of N runs on one save
+  std::vector<int> botTakes;  // red skills the bot takes first when offered
 };
 
 struct ParseResult {

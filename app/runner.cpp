@@ -341,7 +341,9 @@ int Run(const Options& options) {
   std::unique_ptr<Bot> bot;
   if (options.bot)
     bot = std::make_unique<Bot>(
-        engine, Bot::Config{.retryAtEnd = !options.headless || options.runs > 0, .watchMenuAd = options.runs > 0});
+        engine, Bot::Config{.retryAtEnd = !options.headless || options.runs > 0,
+                            .watchMenuAd = options.runs > 0,
+                            .takes = options.botTakes});
   int status = 0;
   try {
     status = options.headless ? RunHeadless(engine, options, bot.get(), summary, trace.get())

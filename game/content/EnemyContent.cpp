@@ -184,8 +184,7 @@ PickupsData ReadPickupsData(const DataFile& pickups) {
     GemData g;
     g.tag = n.String("tag");
     std::string expected = eng::Cat("Exp", i + 1);
-    if (g.tag != expected)
-      n.Fail("tag", eng::Cat("must be \"", expected, "\" (gems are listed by grade), not \"", g.tag, "\""));
+    if (g.tag != expected) n.Fail("tag", eng::Cat("must be \"", expected, "\" (gems are listed by grade), not \"", g.tag, "\""));
     g.exp = n.Int("exp");
     g.duration = n.Float("duration", {.min = 0});
     g.color = ReadColor(n, "color");
@@ -264,32 +263,16 @@ void AddEnemyLooks(eng::GameObject& body, const EnemyKindData& k) {
   float eyeHeight = 0.7f;
   float eyeFront = 0.45f;
   switch (k.shape) {
-    case eng::Shape::Capsule:
-      m = &AddMesh(body, k.shape, k.color, {0, 0.6f, 0}, {0.8f, 0.6f, 0.8f});
-      eyeHeight = 0.85f;
-      eyeFront = 0.36f;
-      break;
-    case eng::Shape::Box:
-      m = &AddMesh(body, k.shape, k.color, {0, 0.5f, 0}, {0.85f, 1, 0.85f});
-      eyeFront = 0.44f;
-      break;
-    case eng::Shape::Cylinder:
-      m = &AddMesh(body, k.shape, k.color, {0, 0.5f, 0}, {0.9f, 0.5f, 0.9f});
-      eyeFront = 0.42f;
-      break;
-    case eng::Shape::Cone:
-      m = &AddMesh(body, k.shape, k.color, {0, 0.6f, 0}, {1, 1.2f, 1});
-      eyeHeight = 0.5f;
-      eyeFront = 0.36f;
-      break;
+    case eng::Shape::Capsule: m = &AddMesh(body, k.shape, k.color, {0, 0.6f, 0}, {0.8f, 0.6f, 0.8f}); eyeHeight = 0.85f; eyeFront = 0.36f; break;
+    case eng::Shape::Box: m = &AddMesh(body, k.shape, k.color, {0, 0.5f, 0}, {0.85f, 1, 0.85f}); eyeFront = 0.44f; break;
+    case eng::Shape::Cylinder: m = &AddMesh(body, k.shape, k.color, {0, 0.5f, 0}, {0.9f, 0.5f, 0.9f}); eyeFront = 0.42f; break;
+    case eng::Shape::Cone: m = &AddMesh(body, k.shape, k.color, {0, 0.6f, 0}, {1, 1.2f, 1}); eyeHeight = 0.5f; eyeFront = 0.36f; break;
     case eng::Shape::Torus:
       m = &AddMesh(body, k.shape, k.color, {0, 0.55f, 0}, {1, 1, 1}, eng::Euler(90, 0, 0));
       eyeHeight = 0.55f;
       eyeFront = 0.2f;
       break;
-    default:
-      m = &AddMesh(body, eng::Shape::Sphere, k.color, {0, 0.5f, 0}, {1, 1, 1});
-      break;
+    default: m = &AddMesh(body, eng::Shape::Sphere, k.color, {0, 0.5f, 0}, {1, 1, 1}); break;
   }
   m->castShadow = true;
   AddMesh(body, eng::Shape::Sphere, k.accent, {-0.18f, eyeHeight, eyeFront}, {0.17f, 0.17f, 0.17f});
@@ -484,10 +467,10 @@ EnemyContent BuildEnemyContent(eng::Engine& engine, const EnemyContentTargets& t
   for (const GemData& gem : pickups.gems) pooler.pools.push_back({gem.tag, GemTemplate(gem), gem.poolSize});
   for (const PickupData& p : pickups.items) pooler.pools.push_back({p.tag, PickupTemplateFor(p), p.poolSize});
   pooler.pools.push_back({"DamagePopUp", PopupTemplate(pickups), pickups.popupPoolSize});
-  pooler.pools.push_back(
-      {"BloodExplosion",
-       BurstTemplate("BloodExplosion", {0.55f, 0.02f, 0.05f, 1}, {0.95f, 0.15f, 0.12f, 1}, 18, 5, 0.6f, 0.28f),
-       pickups.bloodPoolSize});
+  pooler.pools.push_back({"BloodExplosion",
+                          BurstTemplate("BloodExplosion", {0.55f, 0.02f, 0.05f, 1}, {0.95f, 0.15f, 0.12f, 1}, 18, 5,
+                                        0.6f, 0.28f),
+                          pickups.bloodPoolSize});
   pooler.pools.push_back({"BulletExplosion",
                           BurstTemplate("BulletExplosion", {1, 0.85f, 0.4f, 1}, {1, 1, 0.9f, 1}, 8, 3, 0.3f, 0.18f),
                           pickups.hitEffectPoolSize});

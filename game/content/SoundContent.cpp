@@ -71,11 +71,7 @@ void Tremolo(Samples& s, float hz, float depth) {
 }
 
 synth::ToneDef Noise(float seconds, float startHz, float endHz = 0, uint32_t seed = 7, float amplitude = 1) {
-  return {.wave = Wave::Noise,
-          .seconds = seconds,
-          .startHz = startHz,
-          .endHz = endHz,
-          .amplitude = amplitude,
+  return {.wave = Wave::Noise, .seconds = seconds, .startHz = startHz, .endHz = endHz, .amplitude = amplitude,
           .seed = seed};
 }
 
@@ -113,8 +109,8 @@ const ShotRecipe kShots[Sounds::kShotCount] = {
     {"AroundPlayerBullet", 2, 0.3f,
      [] {  // a soft rising hum
        Samples s;
-       Shaped(s, 0, Osc(Wave::Sine, 0.14f, 520, 780),
-              {.attack = 0.02f, .decay = 0.05f, .sustain = 0.6f, .release = 0.06f}, 0.08f);
+       Shaped(s, 0, Osc(Wave::Sine, 0.14f, 520, 780), {.attack = 0.02f, .decay = 0.05f, .sustain = 0.6f, .release = 0.06f},
+              0.08f);
        Shaped(s, 0, Osc(Wave::Triangle, 0.14f, 1040, 1560, 0.3f),
               {.attack = 0.02f, .decay = 0.05f, .sustain = 0.5f, .release = 0.06f}, 0.08f);
        return s;
@@ -166,18 +162,16 @@ const ShotRecipe kShots[Sounds::kShotCount] = {
     {"ContinuousQuake", 1, 0.35f,
      [] {  // a low rumble under the ring
        Samples s;
-       Shaped(s, 0, Noise(0.35f, 400, 0, 9), {.attack = 0.05f, .decay = 0.05f, .sustain = 0.8f, .release = 0.15f},
-              0.2f);
+       Shaped(s, 0, Noise(0.35f, 400, 0, 9), {.attack = 0.05f, .decay = 0.05f, .sustain = 0.8f, .release = 0.15f}, 0.2f);
        synth::LowPass(s, 300);
-       Shaped(s, 0, Osc(Wave::Sine, 0.35f, 55, 0, 0.5f),
-              {.attack = 0.05f, .decay = 0.05f, .sustain = 0.8f, .release = 0.15f}, 0.2f);
+       Shaped(s, 0, Osc(Wave::Sine, 0.35f, 55, 0, 0.5f), {.attack = 0.05f, .decay = 0.05f, .sustain = 0.8f, .release = 0.15f},
+              0.2f);
        return s;
      }},
     {"Snake", 2, 0.3f,
      [] {  // a hiss
        Samples s;
-       Shaped(s, 0, Noise(0.2f, 22050, 0, 13), {.attack = 0.03f, .decay = 0.04f, .sustain = 0.6f, .release = 0.1f},
-              0.1f);
+       Shaped(s, 0, Noise(0.2f, 22050, 0, 13), {.attack = 0.03f, .decay = 0.04f, .sustain = 0.6f, .release = 0.1f}, 0.1f);
        HighPass(s, 3000);
        return s;
      }},
@@ -204,8 +198,8 @@ const ShotRecipe kShots[Sounds::kShotCount] = {
     {"BlackHole", 1, 0.45f,
      [] {  // a sinking wobble
        Samples s;
-       Shaped(s, 0, Osc(Wave::Triangle, 0.5f, 600, 80),
-              {.attack = 0.03f, .decay = 0.1f, .sustain = 0.8f, .release = 0.15f}, 0.35f);
+       Shaped(s, 0, Osc(Wave::Triangle, 0.5f, 600, 80), {.attack = 0.03f, .decay = 0.1f, .sustain = 0.8f, .release = 0.15f},
+              0.35f);
        Tremolo(s, 12, 0.6f);
        return s;
      }},
@@ -237,8 +231,7 @@ const ShotRecipe kShots[Sounds::kShotCount] = {
     {"Tornado", 1, 0.35f,
      [] {  // wind with a faint whistle
        Samples s;
-       Shaped(s, 0, Noise(0.45f, 1200, 0, 37), {.attack = 0.15f, .decay = 0.05f, .sustain = 0.8f, .release = 0.2f},
-              0.25f);
+       Shaped(s, 0, Noise(0.45f, 1200, 0, 37), {.attack = 0.15f, .decay = 0.05f, .sustain = 0.8f, .release = 0.2f}, 0.25f);
        synth::LowPass(s, 1500);
        Shaped(s, 0, Osc(Wave::Sine, 0.45f, 300, 500, 0.15f),
               {.attack = 0.15f, .decay = 0.05f, .sustain = 0.8f, .release = 0.2f}, 0.25f);
@@ -338,8 +331,8 @@ Samples MakeHeart() {  // a warm rising chime
 
 Samples MakeMagnet() {  // a rising, wobbling pull
   Samples s;
-  Shaped(s, 0, Osc(Wave::Square, 0.35f, 250, 1000),
-         {.attack = 0.02f, .decay = 0.05f, .sustain = 0.8f, .release = 0.08f}, 0.27f);
+  Shaped(s, 0, Osc(Wave::Square, 0.35f, 250, 1000), {.attack = 0.02f, .decay = 0.05f, .sustain = 0.8f, .release = 0.08f},
+         0.27f);
   synth::LowPass(s, 2500);
   Tremolo(s, 16, 0.5f);
   return s;
@@ -356,8 +349,7 @@ Samples MakeBomb() {  // a full explosion
 Samples MakeChest() {  // an arpeggio up to a held chord
   Samples s;
   const float notes[] = {523.3f, 659.3f, 784.0f, 1046.5f};
-  for (int k = 0; k < 4; ++k)
-    Strike(s, 0.07f * static_cast<float>(k), Osc(Wave::Square, 0.12f, notes[k], 0, 1, 0.25f), 0.06f);
+  for (int k = 0; k < 4; ++k) Strike(s, 0.07f * static_cast<float>(k), Osc(Wave::Square, 0.12f, notes[k], 0, 1, 0.25f), 0.06f);
   const synth::Adsr held{.attack = 0.01f, .decay = 0.1f, .sustain = 0.5f, .release = 0.2f};
   Shaped(s, 0.28f, Osc(Wave::Square, 0.5f, 1046.5f, 0, 0.6f, 0.25f), held, 0.3f);
   Shaped(s, 0.28f, Osc(Wave::Triangle, 0.5f, 1318.5f, 0, 0.6f), held, 0.3f);
@@ -376,8 +368,7 @@ Samples MakeCoin() {  // the two-note "ding"
 Samples MakeLevelUp() {  // a short fanfare
   Samples s;
   const float notes[] = {392.0f, 523.3f, 659.3f, 784.0f};
-  for (int k = 0; k < 4; ++k)
-    Strike(s, 0.08f * static_cast<float>(k), Osc(Wave::Square, 0.1f, notes[k], 0, 1, 0.25f), 0.06f);
+  for (int k = 0; k < 4; ++k) Strike(s, 0.08f * static_cast<float>(k), Osc(Wave::Square, 0.1f, notes[k], 0, 1, 0.25f), 0.06f);
   const synth::Adsr held{.attack = 0.01f, .decay = 0.12f, .sustain = 0.6f, .release = 0.25f};
   Shaped(s, 0.32f, Osc(Wave::Square, 0.65f, 1046.5f, 0, 1, 0.25f), held, 0.4f);
   Shaped(s, 0.32f, Osc(Wave::Triangle, 0.65f, 261.6f, 0, 0.8f), held, 0.4f);
@@ -456,22 +447,15 @@ synth::Song MusicSong() {
   });
   // One bar of eighths per chord, chord tones up and down.
   song.tracks.push_back({
-      .notes = Notes("C4:0.5 E4:0.5 G4:0.5 C5:0.5 G4:0.5 E4:0.5 G4:0.5 E4:0.5 | A3:0.5 C4:0.5 E4:0.5 A4:0.5 E4:0.5 "
-                     "C4:0.5 E4:0.5 C4:0.5 |"
-                     "F3:0.5 A3:0.5 C4:0.5 F4:0.5 C4:0.5 A3:0.5 C4:0.5 A3:0.5 | G3:0.5 B3:0.5 D4:0.5 G4:0.5 D4:0.5 "
-                     "B3:0.5 D4:0.5 B3:0.5 |"
-                     "C4:0.5 E4:0.5 G4:0.5 C5:0.5 G4:0.5 E4:0.5 G4:0.5 E4:0.5 | A3:0.5 C4:0.5 E4:0.5 A4:0.5 E4:0.5 "
-                     "C4:0.5 E4:0.5 C4:0.5 |"
-                     "F3:0.5 A3:0.5 C4:0.5 F4:0.5 C4:0.5 A3:0.5 C4:0.5 A3:0.5 | G3:0.5 B3:0.5 D4:0.5 G4:0.5 D4:0.5 "
-                     "B3:0.5 D4:0.5 B3:0.5 |"
-                     "F3:0.5 A3:0.5 C4:0.5 F4:0.5 C4:0.5 A3:0.5 C4:0.5 A3:0.5 | G3:0.5 B3:0.5 D4:0.5 G4:0.5 D4:0.5 "
-                     "B3:0.5 D4:0.5 B3:0.5 |"
-                     "E3:0.5 G3:0.5 B3:0.5 E4:0.5 B3:0.5 G3:0.5 B3:0.5 G3:0.5 | A3:0.5 C4:0.5 E4:0.5 A4:0.5 E4:0.5 "
-                     "C4:0.5 E4:0.5 C4:0.5 |"
-                     "F3:0.5 A3:0.5 C4:0.5 F4:0.5 C4:0.5 A3:0.5 C4:0.5 A3:0.5 | G3:0.5 B3:0.5 D4:0.5 G4:0.5 D4:0.5 "
-                     "B3:0.5 D4:0.5 B3:0.5 |"
-                     "C4:0.5 E4:0.5 G4:0.5 C5:0.5 G4:0.5 E4:0.5 G4:0.5 E4:0.5 | G3:0.5 B3:0.5 D4:0.5 G4:0.5 D4:0.5 "
-                     "B3:0.5 D4:0.5 B3:0.5"),
+      .notes = Notes(
+          "C4:0.5 E4:0.5 G4:0.5 C5:0.5 G4:0.5 E4:0.5 G4:0.5 E4:0.5 | A3:0.5 C4:0.5 E4:0.5 A4:0.5 E4:0.5 C4:0.5 E4:0.5 C4:0.5 |"
+          "F3:0.5 A3:0.5 C4:0.5 F4:0.5 C4:0.5 A3:0.5 C4:0.5 A3:0.5 | G3:0.5 B3:0.5 D4:0.5 G4:0.5 D4:0.5 B3:0.5 D4:0.5 B3:0.5 |"
+          "C4:0.5 E4:0.5 G4:0.5 C5:0.5 G4:0.5 E4:0.5 G4:0.5 E4:0.5 | A3:0.5 C4:0.5 E4:0.5 A4:0.5 E4:0.5 C4:0.5 E4:0.5 C4:0.5 |"
+          "F3:0.5 A3:0.5 C4:0.5 F4:0.5 C4:0.5 A3:0.5 C4:0.5 A3:0.5 | G3:0.5 B3:0.5 D4:0.5 G4:0.5 D4:0.5 B3:0.5 D4:0.5 B3:0.5 |"
+          "F3:0.5 A3:0.5 C4:0.5 F4:0.5 C4:0.5 A3:0.5 C4:0.5 A3:0.5 | G3:0.5 B3:0.5 D4:0.5 G4:0.5 D4:0.5 B3:0.5 D4:0.5 B3:0.5 |"
+          "E3:0.5 G3:0.5 B3:0.5 E4:0.5 B3:0.5 G3:0.5 B3:0.5 G3:0.5 | A3:0.5 C4:0.5 E4:0.5 A4:0.5 E4:0.5 C4:0.5 E4:0.5 C4:0.5 |"
+          "F3:0.5 A3:0.5 C4:0.5 F4:0.5 C4:0.5 A3:0.5 C4:0.5 A3:0.5 | G3:0.5 B3:0.5 D4:0.5 G4:0.5 D4:0.5 B3:0.5 D4:0.5 B3:0.5 |"
+          "C4:0.5 E4:0.5 G4:0.5 C5:0.5 G4:0.5 E4:0.5 G4:0.5 E4:0.5 | G3:0.5 B3:0.5 D4:0.5 G4:0.5 D4:0.5 B3:0.5 D4:0.5 B3:0.5"),
       .wave = Wave::Triangle,
       .gain = 0.12f,
       .envelope = {.attack = 0.005f, .decay = 0.08f, .sustain = 0.3f, .release = 0.05f},
@@ -480,22 +464,15 @@ synth::Song MusicSong() {
   });
   // Root, root, octave, root, fifth, root, octave, fifth in each bar.
   song.tracks.push_back({
-      .notes = Notes("C3:0.5 C3:0.5 C4:0.5 C3:0.5 G2:0.5 C3:0.5 C4:0.5 G2:0.5 | A2:0.5 A2:0.5 A3:0.5 A2:0.5 E2:0.5 "
-                     "A2:0.5 A3:0.5 E2:0.5 |"
-                     "F2:0.5 F2:0.5 F3:0.5 F2:0.5 C3:0.5 F2:0.5 F3:0.5 C3:0.5 | G2:0.5 G2:0.5 G3:0.5 G2:0.5 D3:0.5 "
-                     "G2:0.5 G3:0.5 D3:0.5 |"
-                     "C3:0.5 C3:0.5 C4:0.5 C3:0.5 G2:0.5 C3:0.5 C4:0.5 G2:0.5 | A2:0.5 A2:0.5 A3:0.5 A2:0.5 E2:0.5 "
-                     "A2:0.5 A3:0.5 E2:0.5 |"
-                     "F2:0.5 F2:0.5 F3:0.5 F2:0.5 C3:0.5 F2:0.5 F3:0.5 C3:0.5 | G2:0.5 G2:0.5 G3:0.5 G2:0.5 D3:0.5 "
-                     "G2:0.5 G3:0.5 D3:0.5 |"
-                     "F2:0.5 F2:0.5 F3:0.5 F2:0.5 C3:0.5 F2:0.5 F3:0.5 C3:0.5 | G2:0.5 G2:0.5 G3:0.5 G2:0.5 D3:0.5 "
-                     "G2:0.5 G3:0.5 D3:0.5 |"
-                     "E2:0.5 E2:0.5 E3:0.5 E2:0.5 B2:0.5 E2:0.5 E3:0.5 B2:0.5 | A2:0.5 A2:0.5 A3:0.5 A2:0.5 E2:0.5 "
-                     "A2:0.5 A3:0.5 E2:0.5 |"
-                     "F2:0.5 F2:0.5 F3:0.5 F2:0.5 C3:0.5 F2:0.5 F3:0.5 C3:0.5 | G2:0.5 G2:0.5 G3:0.5 G2:0.5 D3:0.5 "
-                     "G2:0.5 G3:0.5 D3:0.5 |"
-                     "C3:0.5 C3:0.5 C4:0.5 C3:0.5 G2:0.5 C3:0.5 C4:0.5 G2:0.5 | G2:0.5 G2:0.5 G3:0.5 G2:0.5 D3:0.5 "
-                     "G2:0.5 G3:0.5 D3:0.5"),
+      .notes = Notes(
+          "C3:0.5 C3:0.5 C4:0.5 C3:0.5 G2:0.5 C3:0.5 C4:0.5 G2:0.5 | A2:0.5 A2:0.5 A3:0.5 A2:0.5 E2:0.5 A2:0.5 A3:0.5 E2:0.5 |"
+          "F2:0.5 F2:0.5 F3:0.5 F2:0.5 C3:0.5 F2:0.5 F3:0.5 C3:0.5 | G2:0.5 G2:0.5 G3:0.5 G2:0.5 D3:0.5 G2:0.5 G3:0.5 D3:0.5 |"
+          "C3:0.5 C3:0.5 C4:0.5 C3:0.5 G2:0.5 C3:0.5 C4:0.5 G2:0.5 | A2:0.5 A2:0.5 A3:0.5 A2:0.5 E2:0.5 A2:0.5 A3:0.5 E2:0.5 |"
+          "F2:0.5 F2:0.5 F3:0.5 F2:0.5 C3:0.5 F2:0.5 F3:0.5 C3:0.5 | G2:0.5 G2:0.5 G3:0.5 G2:0.5 D3:0.5 G2:0.5 G3:0.5 D3:0.5 |"
+          "F2:0.5 F2:0.5 F3:0.5 F2:0.5 C3:0.5 F2:0.5 F3:0.5 C3:0.5 | G2:0.5 G2:0.5 G3:0.5 G2:0.5 D3:0.5 G2:0.5 G3:0.5 D3:0.5 |"
+          "E2:0.5 E2:0.5 E3:0.5 E2:0.5 B2:0.5 E2:0.5 E3:0.5 B2:0.5 | A2:0.5 A2:0.5 A3:0.5 A2:0.5 E2:0.5 A2:0.5 A3:0.5 E2:0.5 |"
+          "F2:0.5 F2:0.5 F3:0.5 F2:0.5 C3:0.5 F2:0.5 F3:0.5 C3:0.5 | G2:0.5 G2:0.5 G3:0.5 G2:0.5 D3:0.5 G2:0.5 G3:0.5 D3:0.5 |"
+          "C3:0.5 C3:0.5 C4:0.5 C3:0.5 G2:0.5 C3:0.5 C4:0.5 G2:0.5 | G2:0.5 G2:0.5 G3:0.5 G2:0.5 D3:0.5 G2:0.5 G3:0.5 D3:0.5"),
       .wave = Wave::Triangle,
       .gain = 0.4f,
       .envelope = {.attack = 0.005f, .decay = 0.1f, .sustain = 0.6f, .release = 0.05f},
@@ -628,48 +605,20 @@ SoundClip Named(std::string_view name) {
   return nullptr;
 }
 
-SoundClip Hit() {
-  return Lib().hit;
-}
-SoundClip EnemyBurst() {
-  return Lib().enemyBurst;
-}
-SoundClip Gem() {
-  return Lib().gem;
-}
-SoundClip Heart() {
-  return Lib().heart;
-}
-SoundClip Magnet() {
-  return Lib().magnet;
-}
-SoundClip Bomb() {
-  return Lib().bomb;
-}
-SoundClip Chest() {
-  return Lib().chest;
-}
-SoundClip Coin() {
-  return Lib().coin;
-}
-SoundClip LevelUp() {
-  return Lib().levelUp;
-}
-SoundClip BossWarning() {
-  return Lib().bossWarning;
-}
-SoundClip BossStrike() {
-  return Lib().bossStrike;
-}
-SoundClip FlashBang() {
-  return Lib().flashBang;
-}
-SoundClip ButtonTap() {
-  return Lib().buttonTap;
-}
-SoundClip Music() {
-  return Lib().music;
-}
+SoundClip Hit() { return Lib().hit; }
+SoundClip EnemyBurst() { return Lib().enemyBurst; }
+SoundClip Gem() { return Lib().gem; }
+SoundClip Heart() { return Lib().heart; }
+SoundClip Magnet() { return Lib().magnet; }
+SoundClip Bomb() { return Lib().bomb; }
+SoundClip Chest() { return Lib().chest; }
+SoundClip Coin() { return Lib().coin; }
+SoundClip LevelUp() { return Lib().levelUp; }
+SoundClip BossWarning() { return Lib().bossWarning; }
+SoundClip BossStrike() { return Lib().bossStrike; }
+SoundClip FlashBang() { return Lib().flashBang; }
+SoundClip ButtonTap() { return Lib().buttonTap; }
+SoundClip Music() { return Lib().music; }
 
 }  // namespace Sounds
 

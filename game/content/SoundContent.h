@@ -45,8 +45,9 @@ SoundClip Shot(int familyIndex);
 std::string_view ShotName(int familyIndex);
 // Any clip by its name: a shot's name or one of "Hit", "EnemyBurst", "Gem",
 // "Heart", "Magnet", "Bomb", "Chest", "Coin", "LevelUp", "BossWarning",
-// "BossStrike", "FlashBang", "ButtonTap", "Music". nullptr and a warning for
-// another name.
+// "BossStrike", "FlashBang", "ButtonTap", "Music", or a weapon's after-effect
+// ("Flames": a meteor's burning ground). nullptr and a warning for another
+// name.
 SoundClip Named(std::string_view name);
 
 SoundClip Hit();         // a projectile or strike landing on an enemy

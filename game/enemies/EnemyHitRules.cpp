@@ -74,26 +74,14 @@ Tables& Current() {
 
 namespace EnemyHitRules {
 
-std::span<const HitRule> GameHits() {
-  return GameHitTable();
-}
-std::span<const LingerRule> GameLingers() {
-  return GameLingerTable();
-}
+std::span<const HitRule> GameHits() { return GameHitTable(); }
+std::span<const LingerRule> GameLingers() { return GameLingerTable(); }
 
-std::span<const HitRule> Hits() {
-  return Current().replaced ? Current().hits : GameHits();
-}
-std::span<const LingerRule> Lingers() {
-  return Current().replaced ? Current().lingers : GameLingers();
-}
+std::span<const HitRule> Hits() { return Current().replaced ? Current().hits : GameHits(); }
+std::span<const LingerRule> Lingers() { return Current().replaced ? Current().lingers : GameLingers(); }
 
-void Use(std::span<const HitRule> hits, std::span<const LingerRule> lingers) {
-  Current() = {hits, lingers, true};
-}
-void UseGameTables() {
-  Current() = {};
-}
+void Use(std::span<const HitRule> hits, std::span<const LingerRule> lingers) { Current() = {hits, lingers, true}; }
+void UseGameTables() { Current() = {}; }
 
 const HitRule* FindHit(const eng::GameObject& other) {
   for (const HitRule& r : Hits())

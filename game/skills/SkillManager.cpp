@@ -100,14 +100,16 @@ void SkillManager::CollectCandidates() {
   totalSkills.clear();
   if (HeroLevel() == 1) {
     // The run's first choice: the chapter's opening weapons, unfiltered.
-    for (int32_t tag : IntroRedSkills(chapter)) totalSkills.push_back(tag);
+    for (int32_t tag : IntroRedSkills(chapter))
+      if (RedSkill(tag)) totalSkills.push_back(tag);
   } else {
     // A full colour offers only more levels of what is owned.
     const std::vector<int32_t>& red =
         existRedSkills.size() >= kMaxOwned ? existRedSkills : (allRedSkills ? *allRedSkills : gNoSkills);
     const std::vector<int32_t>& blue = existBlueSkills.size() >= kMaxOwned ? existBlueSkills : allBlueSkills;
+    // A red index is offered only with a weapon on its skill object.
     for (int32_t tag : red)
-      if (LevelOf(tag) <= 9) totalSkills.push_back(tag);
+      if (LevelOf(tag) <= 9 && RedSkill(tag)) totalSkills.push_back(tag);
     for (int32_t tag : blue)
       if (BlueOffered(tag)) totalSkills.push_back(tag);
   }

@@ -95,11 +95,15 @@ void ShowSkill::LevelUp() {
       if (strip) strip->RenderExistSkill(t);
     } else {
       if (red) {
-        if (hero && t < hero->transform().childCount()) {
-          eng::GameObject& skillObject = hero->transform().GetChild(t).gameObject();
-          skillObject.SetActive(true);
-          if (auto* skill = skillObject.GetComponent<ProjectileSkill>()) skill->CreatePool();
+        // Only a weapon can be taken: an index without one is never offered,
+        // and a button that shows one anyway takes nothing.
+        ProjectileSkill* skill = roster->RedSkill(t);
+        if (!skill) {
+          if (GameManager::instance) GameManager::instance->_setGameState(GameState::Play);
+          return;
         }
+        skill->gameObject().SetActive(true);
+        skill->CreatePool();
         roster->existRedSkills.push_back(t);
         roster->skillLevels[static_cast<size_t>(t)] += 1;
         roster->ReportLevel(t, "choice");

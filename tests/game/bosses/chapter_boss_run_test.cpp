@@ -36,6 +36,9 @@ TEST(ChapterBossRun, AHeroThatCannotDieReachesLevel44MeetsTheBossAndWinsTheChapt
   SceneFixture f(1);
   GameManager& gm = *f.scene.gameManager;
   Player& hero = *Player::instance;
+  // The hero never walks, so its magnet reaches as far as its weapons kill
+  // (a thunder strike lands up to 5 units away) or the gems would lie there.
+  hero._setExpRadius(7);
   eng::GameObject* boss = ChapterManager::instance->Boss;
   ASSERT_NE(boss, nullptr);
 

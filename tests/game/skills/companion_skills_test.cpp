@@ -13,6 +13,7 @@
 #include "game/skills/BlobSentinelSpawner.h"
 #include "game/skills/ShieldSpawner.h"
 #include "game/skills/SkillDamage.h"
+#include "game/skills/SkillManager.h"
 #include "game/skills/SoulHarvesterSpawner.h"
 #include "tests/game/skills/weapon_scene.h"
 
@@ -322,6 +323,39 @@ TEST(ShieldSpawner, SwitchingTheSkillOffAtARestartDropsTheShield) {
   EXPECT_FALSE(hero.blockDamage);
   EXPECT_EQ(Shield::raised, nullptr);
 }
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+struct ClaimCase {
+  int soulLevel;
+  bool released;
+};
+
+class SoulClaim : public ::testing::TestWithParam<ClaimCase> {};
+
+TEST_P(SoulClaim, AnEnemyThatDiesLetsGoOfItsClaimWhileTheSoulSkillIsHeld) {
+  const ClaimCase c = GetParam();
+  SkillHarness h;
+  auto& roster = h.managers.AddChild("Roster").AddComponent<SkillManager>();
+  h.Frames(1);
+  Foe foe = MakeFoe(h, {2, 0, 0}, 10);
+  Foe other = MakeFoe(h, {4, 0, 0}, 10);
+  SoulHarvester::TargetList = {&other.object().transform(), &foe.object().transform()};
+  roster.skillLevels[19] = c.soulLevel;
+  foe.health->_takeDamage(50);
+  ASSERT_FALSE(foe.object().activeSelf());
+  const bool kept = std::find(SoulHarvester::TargetList.begin(), SoulHarvester::TargetList.end(),
+                              &foe.object().transform()) != SoulHarvester::TargetList.end();
+  EXPECT_EQ(kept, !c.released);
+  EXPECT_EQ(SoulHarvester::TargetList.front(), &other.object().transform()) << "other claims stay";
+  SoulHarvester::TargetList.clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, SoulClaim, ::testing::Values(ClaimCase{0, false}, ClaimCase{1, true}));
 
 }  // namespace
 }  // namespace game

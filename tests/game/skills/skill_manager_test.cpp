@@ -179,9 +179,29 @@ TEST(SkillRoster, FourOwnedRedSkillsOfferNoNewRedSkill) {
   Hero().level = 9;
   Own({{0, 3}, {1, 3}, {4, 3}, {8, 3}});
   EXPECT_EQ(Red(ShownOver()), (std::set<int32_t>{0, 1, 4, 8}));
-  // With three owned the chapter's whole list is open again.
+  // With three owned the chapter's whole list (of weapons) is open again.
   Roster().existRedSkills.pop_back();
-  EXPECT_EQ(Red(ShownOver()).size(), 10u);
+  std::set<int32_t> open;
+  for (int32_t tag : ChapterManager::instance->redSkillList)
+    if (Roster().RedSkill(tag)) open.insert(tag);
+  EXPECT_GE(open.size(), 6u);
+  EXPECT_EQ(Red(ShownOver()), open);
+}
+
+TEST(SkillRoster, ARedIndexWithoutAWeaponIsNeverOfferedAndAButtonShowingOneTakesNothing) {
+  SceneFixture f(1);
+  ASSERT_EQ(Roster().RedSkill(20), nullptr) << "index 20 holds no weapon";
+  Hero().level = 9;
+  ChapterManager::instance->redSkillList.push_back(20);
+  ChapterManager::instance->introRedSkills.push_back(20);
+  EXPECT_EQ(Red(ShownOver()).count(20), 0u);
+  Hero().level = 1;
+  EXPECT_EQ(Red(ShownOver()).count(20), 0u) << "nor in the first choice";
+  ShowSkill& button = *Roster().buttons[0];
+  button.RenderSkill(20);
+  button.LevelUp();
+  EXPECT_EQ(Roster().LevelOf(20), 0);
+  EXPECT_TRUE(Roster().existRedSkills.empty());
 }
 
 TEST(SkillRoster, FourOwnedBlueSkillsOfferOnlyThoseFour) {
