@@ -280,14 +280,22 @@ void Bot::ChooseSkill() {
   game::GameManager* gm = game::GameManager::instance;
   game::ShowSkill* best = nullptr;
   int bestScore = -1;
+  // With weapons asked for (--bot-takes), the hero's free weapon slots are
+  // kept for those it does not hold yet.
+  auto asked = [this](int tag) {
+    return std::find(config_.takes.begin(), config_.takes.end(), tag) != config_.takes.end();
+  };
+  int missing = 0;
+  for (int tag : config_.takes) missing += skills && skills->LevelOf(tag) == 0 ? 1 : 0;
+  const int freeSlots = skills ? game::SkillManager::kMaxOwned - static_cast<int>(skills->existRedSkills.size()) : 0;
   for (int i = 0; i < 3; ++i) {
     game::ShowSkill* b = skills ? skills->buttons[static_cast<size_t>((i + frame_ / 7) % 3)] : nullptr;
     if (!b || !b->gameObject().activeInHierarchy() || !b->button || !b->button->interactable) continue;
     int tag = b->skillTag;
     int score = 1;
     if (game::SkillTag::IsRed(tag)) score = skills->RedSkill(tag) ? 3 : 0;
-    if (game::SkillTag::IsRed(tag) && std::find(config_.takes.begin(), config_.takes.end(), tag) != config_.takes.end())
-      score = 4;
+    if (game::SkillTag::IsRed(tag) && asked(tag)) score = 4;
+    if (game::SkillTag::IsRed(tag) && !asked(tag) && skills->LevelOf(tag) == 0 && freeSlots <= missing) score = 0;
     if (game::SkillTag::IsBlue(tag)) score = 2;
     if (score > bestScore) {
       bestScore = score;

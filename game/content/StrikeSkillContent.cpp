@@ -162,14 +162,14 @@ eng::Template BlobFallExplodeTemplate() {
 
 // --- the quake rings ---------------------------------------------------------------------
 
-// A flat ring of radius 1 in the ring object's units (scaled (r, 0, r)),
-// with a faint disc inside.
-void RingLook(eng::GameObject& ring, Vec4 color, float discAlpha) {
+// A flat band of outer radius 1 in the ring object's units. The ring is
+// scaled (r, 0, r), which flattens everything on it to the ring's own
+// height, so the ring sits a little above the ground rather than in it.
+void RingLook(eng::GameObject& ring, Vec4 color) {
+  ring.transform().SetLocalPosition({0, 0.06f, 0});
   auto& band = ring.AddComponent<eng::MeshRenderer>(eng::Shape::Torus, color);
-  band.meshScale = {2, 0.2f, 2};
-  band.meshOffset = {0, 0.08f, 0};
+  band.meshScale = {2, 0.3f, 2};
   band.unlit = true;
-  Part(ring, "Disc", eng::Shape::Cylinder, {color.x, color.y, color.z, discAlpha}, {0, 0.05f, 0}, {2, 0.01f, 2});
 }
 
 void AddQuakeRing(eng::GameObject& g, float existTime, float scale) {
@@ -177,7 +177,7 @@ void AddQuakeRing(eng::GameObject& g, float existTime, float scale) {
   ring.SetActive(false);
   auto& c = TriggerBody<eng::SphereCollider>(ring, "Quake");
   c.radius = 1;
-  RingLook(ring, kQuake, 0.3f);
+  RingLook(ring, kQuake);
   eng::GameObject& dust = ring.AddChild("Dust");
   Burst(dust, {0.8f, 0.65f, 0.4f, 1}, kQuake, 24, 5, 0.4f, 0.3f).autoDisable = false;
   ring.transform().SetLocalScale({scale, 0, scale});
@@ -227,7 +227,7 @@ ProjectileSkill* AddContinuousQuake(eng::GameObject& g, const DataNode& entry) {
   eng::GameObject& ring = g.AddChild("ContinuousQuakeRing");
   auto& c = TriggerBody<eng::SphereCollider>(ring, "ContinuousQuake");
   c.radius = 1;
-  RingLook(ring, {0.85f, 0.55f, 1.0f, 0.7f}, 0.16f);
+  RingLook(ring, {0.8f, 0.5f, 1.0f, 0.75f});
   ring.transform().SetLocalScale({s.radius, 0, s.radius});
   ring.AddComponent<ContinuousQuake>().radius = s.radius;
   return &s;

@@ -16,7 +16,9 @@ void BlobSentinel::BulletMove() {
     gameObject().SetActive(false);  // the step still finishes this frame
   else
     timer -= eng::Time::deltaTime();
-  if (eng::Distance(t.position(), skills::HeroPosition()) > kLeash)
+  // Not while the game stands still: a blade that cannot move back inside
+  // would spin on the spot under a panel.
+  if (eng::Time::deltaTime() > 0 && eng::Distance(t.position(), skills::HeroPosition()) > kLeash)
     t.Rotate({0, eng::Random::Range(140.0f, 180.0f), 0});
 }
 

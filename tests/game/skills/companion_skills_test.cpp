@@ -69,6 +69,7 @@ TEST(BlobSentinelSpawner, ABladeSixteenUnitsFromTheHeroTurnsBy140To180DegreesAnd
   SkillHarness h;
   auto& s = h.Add<BlobSentinelSpawner>(Entry("BlobSentinelSpawner", 1, 10, 100, 1, 8, R"({"speed": 3})"));
   h.Choose(s);
+  h.Frames(1);  // a frame's time for the step below
   for (int trial = 0; trial < 20; ++trial) {
     eng::GameObject* b = ObjectPooler::instance->SpawnFromPool(BlobSentinelSpawner::kPoolTag, {16, 0.5f, 0},
                                                                eng::Euler(0, 90, 0));  // heading away along +x
