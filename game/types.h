@@ -56,6 +56,8 @@ inline constexpr int kPickup = 12;
 inline constexpr int kBoss = 13;
 // Chest pickups only: the hero's chest arrow searches this layer alone.
 inline constexpr int kChest = 14;
+// Boss projectiles that hurt by touch (the spider's venom): they meet the hero alone.
+inline constexpr int kBossShot = 15;
 inline constexpr uint32_t Mask(int layer) { return 1u << layer; }
 }  // namespace Layers
 

@@ -23,6 +23,7 @@
 #include "game/enemies/EnemyProperties.h"
 #include "game/enemies/ObjectPooler.h"
 #include "game/player/HealthBar.h"
+#include "game/player/MusicManager.h"
 #include "game/types.h"
 #include "game/ui/UIManager.h"
 
@@ -89,7 +90,7 @@ void ReadDino(const DataNode& kind, BossData& out) {
   out.laserDamageRate = kind.Float("laserDamageRate", {.min = 0});
 }
 
-[[maybe_unused]] void ReadSpider(const DataNode& kind, BossData& out) {
+void ReadSpider(const DataNode& kind, BossData& out) {
   out.rotateSpeed = kind.Float("rotateSpeed", {.min = 1});
   out.radius = kind.Float("radius", {.min = 2});
   out.idleDuration = kind.Float("idleDuration", kSeconds);
@@ -144,10 +145,11 @@ struct Kind {
 };
 
 // A boss kind is one row here: its values' reader and its body's builder.
-const std::array<Kind, 6> kKinds = {{
+const std::array<Kind, 7> kKinds = {{
     {"Bat", ReadBomber, boss_parts::BuildBat, {0.62f, 0.26f, 0.9f, 1}},
     {"Dragon3", ReadDragon, boss_parts::BuildDragon, {1, 0.48f, 0.1f, 1}},
     {"Dino", ReadDino, boss_parts::BuildDino, {0.35f, 0.8f, 0.3f, 1}},
+    {"Spider", ReadSpider, boss_parts::BuildSpider, {0.55f, 0.9f, 0.2f, 1}},
     {"Golem", ReadThrower, boss_parts::BuildGolem, {0.7f, 0.62f, 0.5f, 1}},
     {"Rainbow", ReadThrower, boss_parts::BuildRainbow, {0.95f, 0.4f, 0.85f, 1}},
     {"Wither", ReadWither, boss_parts::BuildWither, {0.45f, 0.45f, 0.55f, 1}},
@@ -287,6 +289,10 @@ void BossIdleMotion::Update() {
   }
   if (hover)
     hover->SetLocalPosition(hoverRest + eng::Vec3(0, hoverHeight * std::sin(t * hoverFrequency * 2 * eng::kPi), 0));
+}
+
+void EffectSound::OnEnable() {
+  if (MusicManager::Instance) MusicManager::Instance->PlayOneShot(clip, SourceAudio::Sound, 0);
 }
 
 std::shared_ptr<const eng::AudioClip> Sound(const char* name, int maxVoices, std::vector<float> (*make)()) {

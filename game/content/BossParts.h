@@ -56,6 +56,14 @@ class BossIdleMotion : public eng::Component {
   void Update() override;
 };
 
+// Plays its clip on the sound channel each time its object is shown (a
+// pooled effect's own sound).
+class EffectSound : public eng::Component {
+ public:
+  std::shared_ptr<const eng::AudioClip> clip;
+  void OnEnable() override;
+};
+
 // Listed on a pooler that has not woken yet (the scene list), or built at
 // once on one that has. A tag another builder already has is left to it.
 void AddPool(ObjectPooler& pooler, eng::Template prefab, int32_t size);

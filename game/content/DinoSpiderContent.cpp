@@ -11,7 +11,10 @@
 #include "engine/render/effects.h"
 #include "game/content/BossParts.h"
 #include "game/enemies/Dino.h"
+#include "game/enemies/EnemyProperties.h"
+#include "game/enemies/Spider.h"
 #include "game/types.h"
+#include "game/ui/AutoHide.h"
 
 namespace game::boss_parts {
 
@@ -218,6 +221,181 @@ Boss& BuildDino(BossBuild& b) {
   dino.chargeSound = Sound("DinoCharge", 1, ChargeSamples);
   dino.laserSound = Sound("DinoLaser", 1, LaserSamples);
   return dino;
+}
+
+// --- the Spider ----------------------------------------------------------------------------
+
+namespace {
+
+constexpr int32_t kSpiderBulletPool = 16;
+
+std::vector<float> SpitSamples() {
+  std::vector<float> s =
+      synth::Tone({.wave = synth::Wave::Noise, .seconds = 0.18f, .startHz = 5000, .endHz = 1500, .amplitude = 0.7f});
+  synth::AddTone(s, 0,
+                 {.wave = synth::Wave::Square, .seconds = 0.18f, .startHz = 900, .endHz = 300, .amplitude = 0.3f});
+  synth::ApplyDecay(s, 0.05f);
+  synth::Normalize(s, 0.6f);
+  return s;
+}
+
+std::vector<float> HissSamples() {
+  std::vector<float> s =
+      synth::Tone({.wave = synth::Wave::Noise, .seconds = 0.8f, .startHz = 9000, .endHz = 4000, .amplitude = 0.6f});
+  synth::ApplyAdsr(s, {.attack = 0.1f, .decay = 0.2f, .sustain = 0.5f, .release = 0.3f}, 0.5f);
+  synth::Normalize(s, 0.5f);
+  return s;
+}
+
+// A green glob of venom with a short trail; it meets only the hero.
+eng::Template SpiderBulletTemplate(const BossData& data, std::shared_ptr<const eng::AudioClip> spit) {
+  return {"SpiderBullet", [=](eng::GameObject& root) {
+            root.SetLayer(Layers::kBossShot);
+            auto& collider = root.AddComponent<eng::SphereCollider>();
+            collider.isTrigger = true;
+            collider.radius = 0.35f;
+            collider.center = {0, 0, 0};
+            auto& bullet = root.AddComponent<SpiderBullet>();
+            bullet.speed = data.bulletSpeed;
+            bullet.existTime = data.bulletLife;
+            Glow(Part(root, "Glob", eng::Shape::Sphere, {0.55f, 1, 0.2f, 1}, {0, 0, 0}, {0.55f, 0.55f, 0.55f}));
+            Glow(Part(root, "Core", eng::Shape::Sphere, {0.95f, 1, 0.7f, 1}, {0, 0, 0}, {0.28f, 0.28f, 0.28f}));
+            auto& trail = root.AddComponent<eng::TrailRenderer>();
+            trail.time = 0.25f;
+            trail.startWidth = 0.4f;
+            trail.startColor = {0.5f, 1, 0.2f, 0.8f};
+            trail.endColor = {0.2f, 0.5f, 0.1f, 0};
+            auto& sound = root.AddComponent<EffectSound>();
+            sound.clip = spit;
+          }};
+}
+
+// A spider body at `scale`: a big round abdomen with a red hourglass, a
+// head with a cluster of glowing eyes and fangs, and eight jointed legs
+// that scuttle in the machine's run state (and, for the brood, always).
+// Returns the head, from whose front the brood shoots.
+eng::GameObject& SpiderBody(eng::GameObject& root, BossIdleMotion& motion, float scale, eng::Vec4 shell, eng::Vec4 mark,
+                            int runState) {
+  constexpr eng::Vec4 leg{0.1f, 0.08f, 0.1f, 1}, eye{1, 0.15f, 0.1f, 1}, fang{0.9f, 0.88f, 0.8f, 1};
+  eng::GameObject& body = Pivot(root, "Body", {0, 1.1f * scale, 0});
+  motion.hover = &body.transform();
+  motion.hoverRest = body.transform().localPosition();
+  motion.hoverHeight = 0.05f * scale;
+  motion.hoverFrequency = 2;
+  eng::Vec3 s{scale, scale, scale};
+  Part(body, "Abdomen", eng::Shape::Sphere, shell, eng::Vec3(0, 0.35f, -1.3f) * scale, eng::Vec3(2.6f, 2.0f, 2.8f) * s)
+      .GetComponent<eng::MeshRenderer>()
+      ->castShadow = true;
+  Glow(Part(body, "Hourglass", eng::Shape::Cone, mark, eng::Vec3(0, 1.32f, -1.3f) * scale,
+            eng::Vec3(0.6f, 0.3f, 0.9f) * s));
+  eng::GameObject& head = Pivot(body, "Head", eng::Vec3(0, 0.05f, 0.45f) * scale);
+  Part(head, "Cephalothorax", eng::Shape::Sphere, shell, {0, 0, 0}, eng::Vec3(1.6f, 1.1f, 1.5f) * s);
+  for (int i = 0; i < 6; ++i) {
+    float x = (static_cast<float>(i % 3) - 1) * 0.3f, y = i < 3 ? 0.35f : 0.12f;
+    Glow(Part(head, "Eye", eng::Shape::Sphere, eye, eng::Vec3(x, y, 0.68f) * scale, eng::Vec3(0.2f, 0.2f, 0.12f) * s));
+  }
+  for (int side = -1; side <= 1; side += 2)
+    Part(head, "Fang", eng::Shape::Cone, fang, eng::Vec3(0.2f * side, -0.35f, 0.7f) * scale,
+         eng::Vec3(0.15f, 0.45f, 0.15f) * s, {160, 0, 0});
+  for (int side = -1; side <= 1; side += 2) {
+    float sd = static_cast<float>(side);
+    for (int i = 0; i < 4; ++i) {
+      float z = (0.55f - 0.4f * static_cast<float>(i)) * scale;
+      float yaw = (40 - 26 * static_cast<float>(i)) * sd;
+      eng::GameObject& hip = Pivot(body, "Leg", {0.6f * sd * scale, 0, z}, {0, yaw, 0});
+      Part(hip, "Upper", eng::Shape::Capsule, leg, eng::Vec3(1.0f * sd, 0.5f, 0) * scale,
+           eng::Vec3(0.22f, 0.7f, 0.22f) * s, {0, 0, -55 * sd});
+      Part(hip, "Lower", eng::Shape::Capsule, leg, eng::Vec3(2.1f * sd, -0.2f, 0) * scale,
+           eng::Vec3(0.18f, 0.85f, 0.18f) * s, {0, 0, 30 * sd});
+      float phase = static_cast<float>(i % 2) * eng::kPi + (side < 0 ? 0 : eng::kPi * 0.5f);
+      motion.Add(hip.transform(), {0, 22, 12}, 3.2f, phase, runState);
+    }
+  }
+  return head;
+}
+
+std::shared_ptr<const eng::AnimatorController> SpiderController(const BossData& data) {
+  auto c = std::make_shared<eng::AnimatorController>("Spider");
+  c->AddBool("Running");
+  auto hiss = Sound("SpiderHiss", 1, HissSamples);
+  c->AddState("Idle", {.length = 1.5f})
+      .AddBehaviour<SpiderIdle>([idle = data.idleDuration](SpiderIdle& s) { s.idleDuration = idle; })
+      .AddBehaviour<StateSound>([hiss](StateSound& s) { s.clip = hiss; });
+  c->AddState("Run", {.length = 0.5f}).AddBehaviour<SpiderRun>([run = data.runDuration](SpiderRun& s) {
+    s.runDuration = run;
+  });
+  c->AddTransition("Idle", "Run").When("Running", true);
+  c->AddTransition("Run", "Idle").When("Running", false);
+  return c;
+}
+
+}  // namespace
+
+// A huge black widow with a brood of small green spiders round it; the
+// brood rushes the hero while the mother stands and watches, spits venom
+// together, then scurries after her when she runs.
+Boss& BuildSpider(BossBuild& b) {
+  eng::GameObject& root = b.root;
+  const BossData& data = b.data;
+  auto& motion = root.AddComponent<BossIdleMotion>();
+  SpiderBody(root, motion, 1, {0.12f, 0.1f, 0.14f, 1}, {0.95f, 0.1f, 0.1f, 1}, eng::Animator::StringToHash("Run"));
+  auto& animator = root.AddComponent<eng::Animator>();
+  animator.controller = SpiderController(data);
+  motion.animator = &animator;
+
+  auto& spider = root.AddComponent<Spider>();
+  spider.radius = data.radius;
+  spider.rotateSpeed = data.rotateSpeed;
+
+  for (int32_t i = 0; i < data.miniSpiders; ++i) {
+    eng::GameObject& g = b.engine.CreateObject(eng::Cat("MiniSpider", i + 1));
+    g.SetActive(false);
+    g.SetTag("Enemy");
+    g.SetLayer(Layers::kEnemy);
+    auto& rb = g.AddComponent<eng::Rigidbody>();
+    rb.useGravity = false;
+    rb.mass = 10;
+    rb.drag = 2;
+    rb.freezeRotation = true;
+    rb.constraints = eng::RigidbodyConstraints::FreezeRotation | eng::RigidbodyConstraints::FreezePositionY;
+    auto& collider = g.AddComponent<eng::SphereCollider>();
+    collider.isTrigger = true;
+    collider.radius = 0.8f;
+    collider.center = {0, 0.5f, 0};
+    auto& properties = g.AddComponent<EnemyProperties>();
+    properties.hp = properties.baseHp = properties.curHp = data.miniHp;
+    properties.damage = properties.baseDamage = 0;  // its touch hurts through its own Boss::damage
+    properties.isMiniBoss = true;
+    properties.bossHeight = 2;
+    properties.resetPopUpTime = properties.resetPopUpTimer = data.resetPopUpTime;
+    properties.timeGetDamage = data.timeGetDamage;
+
+    auto& brood = g.AddComponent<BossIdleMotion>();
+    eng::GameObject& head = SpiderBody(g, brood, 0.38f, {0.2f, 0.42f, 0.12f, 1}, {0.7f, 1, 0.2f, 1}, 0);
+    eng::GameObject& muzzle = Pivot(head, "ShootingPoint", {0, 0, 0.45f});
+    eng::GameObject& cast = Pivot(muzzle, "Cast", {0, 0, 0});
+    Glow(Part(cast, "Flash", eng::Shape::Sphere, {0.6f, 1, 0.3f, 0.8f}, {0, 0, 0}, {0.7f, 0.7f, 0.7f}));
+    cast.AddComponent<AutoHide>().seconds = 0.25f;
+    cast.SetActive(false);
+
+    auto& mini = g.AddComponent<MiniSpider>();
+    mini.BigSpider = &root.transform();
+    mini.player = b.player;
+    mini.rb = &rb;
+    mini.spawnRadius = data.miniSpawnRadius;
+    mini.rotateSpeed = data.rotateSpeed * 1.5f;
+    mini.shootingPoint = &muzzle.transform();
+    mini.cast = &cast;
+    spider.miniSpiderList.push_back(&mini);
+    if (b.followers) b.followers->push_back(&g);
+  }
+
+  if (b.pooler) AddPool(*b.pooler, SpiderBulletTemplate(data, Sound("SpiderSpit", 4, SpitSamples)), kSpiderBulletPool);
+  // Venom meets the hero alone: no enemy, projectile or pickup pays for it.
+  if (eng::PhysicsWorld* world = eng::PhysicsWorld::Get())
+    for (int layer = 0; layer < 32; ++layer)
+      if (layer != Layers::kPlayer) world->SetLayerCollision(Layers::kBossShot, layer, false);
+  return spider;
 }
 
 }  // namespace game::boss_parts

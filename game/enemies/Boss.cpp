@@ -88,6 +88,12 @@ void Boss::TurnToward(eng::Vec3 point, eng::Quat& cache, float rotateSpeed) {
   transform().SetRotation(cache);
 }
 
+void Boss::TurnFully(eng::Vec3 point, eng::Quat& cache, float rotateSpeed) {
+  eng::Vec3 v = eng::Normalized(point - transform().position());
+  cache = TurnTowardBounded(cache, eng::LookRotation(v), rotateSpeed * eng::Time::deltaTime());
+  transform().SetRotation(cache);
+}
+
 void Boss::Advance(const eng::Quat& cache) {
   if (rb) rb->velocity = (cache * eng::Vectors::forward) * speed;
 }

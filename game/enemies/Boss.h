@@ -99,6 +99,8 @@ class Boss : public eng::Component, public BossContact {
   static eng::GameObject* Spawn(std::string_view tag, eng::Vec3 position, eng::Quat rotation = {1, 0, 0, 0});
 
   void TurnToward(eng::Vec3 point, eng::Quat& cache, float rotateSpeed);
+  // As TurnToward, but along the full three-axis direction to `point`.
+  void TurnFully(eng::Vec3 point, eng::Quat& cache, float rotateSpeed);
   void Advance(const eng::Quat& cache);
   void MoveToward(eng::Vec3 point, eng::Quat& cache, float rotateSpeed) {
     TurnToward(point, cache, rotateSpeed);

@@ -75,6 +75,22 @@ inline BossData ThrowerValues(const char* kind) {
   return d;
 }
 
+inline BossData SpiderValues() {
+  BossData d = BatValues();
+  d.kind = "Spider";
+  d.displayName = "Test Spider";
+  d.rotateSpeed = 720;
+  d.radius = 7;
+  d.idleDuration = 6;
+  d.runDuration = 4;
+  d.miniSpiders = 4;
+  d.miniHp = 100;
+  d.miniSpawnRadius = 3;
+  d.bulletSpeed = 8;
+  d.bulletLife = 2.5f;
+  return d;
+}
+
 class BossFixture : public ::testing::Test {
  protected:
   eng::Engine& engine() { return f.engine; }
