@@ -115,7 +115,7 @@ void ReadWither(const DataNode& kind, BossData& out) {
   out.pulseRadius = kind.Float("pulseRadius", {.min = 0.1, .max = 10});
 }
 
-[[maybe_unused]] void ReadHuggy(const DataNode& kind, BossData& out) {
+void ReadHuggy(const DataNode& kind, BossData& out) {
   out.rotateSpeed = kind.Float("rotateSpeed", {.min = 1});
   out.duration = kind.Float("walkDuration", kSeconds);
   out.patrolDuration = kind.Float("patrolDuration", kSeconds);
@@ -123,7 +123,7 @@ void ReadWither(const DataNode& kind, BossData& out) {
   out.jumpDuration = kind.Float("jumpDuration", kSeconds);
 }
 
-[[maybe_unused]] void ReadWuggy(const DataNode& kind, BossData& out) {
+void ReadWuggy(const DataNode& kind, BossData& out) {
   out.rotateSpeed = kind.Float("rotateSpeed", {.min = 1});
   out.duration = kind.Float("walkDuration", kSeconds);
   out.teleDuration = kind.Float("teleDuration", kSeconds);
@@ -145,7 +145,7 @@ struct Kind {
 };
 
 // A boss kind is one row here: its values' reader and its body's builder.
-const std::array<Kind, 7> kKinds = {{
+const std::array<Kind, 9> kKinds = {{
     {"Bat", ReadBomber, boss_parts::BuildBat, {0.62f, 0.26f, 0.9f, 1}},
     {"Dragon3", ReadDragon, boss_parts::BuildDragon, {1, 0.48f, 0.1f, 1}},
     {"Dino", ReadDino, boss_parts::BuildDino, {0.35f, 0.8f, 0.3f, 1}},
@@ -153,6 +153,8 @@ const std::array<Kind, 7> kKinds = {{
     {"Golem", ReadThrower, boss_parts::BuildGolem, {0.7f, 0.62f, 0.5f, 1}},
     {"Rainbow", ReadThrower, boss_parts::BuildRainbow, {0.95f, 0.4f, 0.85f, 1}},
     {"Wither", ReadWither, boss_parts::BuildWither, {0.45f, 0.45f, 0.55f, 1}},
+    {"Huggy", ReadHuggy, boss_parts::BuildHuggy, {0.2f, 0.45f, 1, 1}},
+    {"Wuggy", ReadWuggy, boss_parts::BuildWuggy, {1, 0.8f, 0.15f, 1}},
 }};
 
 const Kind* FindKind(std::string_view name) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "game/content/BossContent.h"
@@ -31,7 +32,10 @@ TEST(BossData, EveryChapterOfTheShippedFileMeetsABossOfAKnownKind) {
       EXPECT_FALSE(d.launchPoints.empty()) << "chapter " << chapter;
     }
   }
-  EXPECT_EQ(kinds.front(), "Bat");
+  // Every kind is met somewhere.
+  std::set<std::string> met;
+  for (int32_t chapter = 1; chapter <= 11; ++chapter) met.insert(ReadBossData(file, chapter).kind);
+  EXPECT_EQ(met.size(), kinds.size()) << "all nine kinds across the eleven chapters";
 }
 
 // A valid file with one chapter; each case breaks one thing.

@@ -91,6 +91,24 @@ inline BossData SpiderValues() {
   return d;
 }
 
+inline BossData LeaperValues(const char* kind) {
+  BossData d = BatValues();
+  d.kind = kind;
+  d.displayName = kind;
+  d.spawnRadius = 12;
+  d.rotateSpeed = 720;
+  d.duration = std::string_view(kind) == "Huggy" ? 4 : 8;  // the walk
+  d.patrolDuration = 5;
+  d.playerRadius = 6;
+  d.jumpDuration = 0.6f;
+  d.jumpDuration2 = 0.6f;
+  d.teleDuration = 1;
+  d.patrolRadius = 6;
+  d.teleRadius = 6;
+  d.baseYPos = 0;
+  return d;
+}
+
 class BossFixture : public ::testing::Test {
  protected:
   eng::Engine& engine() { return f.engine; }
@@ -140,9 +158,9 @@ class BossFixture : public ::testing::Test {
   // Builds a boss, puts it `offset` from the hero and shows it.
   BossContent Appear(const BossData& data, eng::Vec3 offset, bool contact = true) {
     BossContent c = Build(data);
-    if (!contact) NoContact(c);
     c.boss->transform().SetPosition(HeroPosition() + offset);
     c.boss->SetActive(true);
+    if (!contact) NoContact(c);  // after: a leaper shows its touch as it appears
     return c;
   }
   // Whether the boss's machine plays the named state.
