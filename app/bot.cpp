@@ -4,9 +4,11 @@
 #include <cmath>
 
 #include "engine/ui/joystick.h"
+#include "game/enemies/Boss.h"
 #include "game/enemies/EnemySpawner.h"
 #include "game/enemies/ObjectPooler.h"
 #include "game/player/Player.h"
+#include "game/run/ChapterManager.h"
 #include "game/run/GameManager.h"
 #include "game/services/MediatedAdsClient.h"
 #include "game/services/SimulatedAdNetwork.h"
@@ -41,6 +43,7 @@ bool Active(const eng::GameObject* g) {
 
 Bot::Bot(eng::Engine& engine, Config config) : engine_(engine), config_(config), input_(engine.input()) {
   scratch_.reserve(64);
+  hazards_.reserve(32);
 }
 
 void Bot::Tap(eng::Vec2 screen, const char* what) {
@@ -394,9 +397,11 @@ eng::Vec2 Bot::ChooseDirection() {
       float dist = std::sqrt(d.x * d.x + d.y * d.y) + 0.5f;
       if (dist < 25.0f) pull += d / (dist * dist);
     });
+  eng::Vec2 dodge = BossDodge(hero);
   float t = static_cast<float>(frame_) * 0.004f;
   eng::Vec2 wander{std::sin(t), std::cos(t * 0.7f)};
-  eng::Vec2 want = push * 6.0f + pull * 2.0f + wander * 0.15f;
+  // A threat from the boss outweighs the crowd and the gems.
+  eng::Vec2 want = push * 6.0f + pull * 2.0f + wander * 0.15f + dodge * 4.0f;
   float len = std::sqrt(want.x * want.x + want.y * want.y);
   if (len < 1e-4f) return direction_;
   eng::Vec2 next = want / len;
@@ -404,6 +409,43 @@ eng::Vec2 Bot::ChooseDirection() {
   eng::Vec2 blend = direction_ * 0.4f + next * 0.6f;
   float bl = std::sqrt(blend.x * blend.x + blend.y * blend.y);
   return bl > 1e-4f ? blend / bl : next;
+}
+
+eng::Vec2 Bot::BossDodge(eng::Vec3 hero) {
+  // Like a player who reads the boss: step off the marked spots, out of a
+  // laser's reach, off a leap's line, away from its body and its brood, and
+  // out of the way of the venom in flight.
+  hazards_.clear();
+  game::ChapterManager* chapter = game::ChapterManager::instance;
+  eng::GameObject* bossObject = chapter ? chapter->Boss : nullptr;
+  if (!Active(bossObject)) return {0, 0};
+  if (auto* boss = bossObject->GetComponent<game::Boss>()) boss->Hazards(hazards_);
+  if (game::ObjectPooler* pooler = game::ObjectPooler::instance) {
+    if (const game::PoolQueue* q = pooler->Find("Crosshair"))
+      for (eng::GameObject* g : *q)
+        if (g->activeInHierarchy()) hazards_.push_back({g->transform().position(), g->transform().position(), 2.6f});
+    if (const game::PoolQueue* q = pooler->Find("SpiderBullet"))
+      for (eng::GameObject* g : *q)
+        if (g->activeInHierarchy()) {
+          eng::Vec3 p = g->transform().position();
+          hazards_.push_back({p, p + g->transform().forward() * 5.0f, 1.4f});
+        }
+  }
+  eng::Vec2 away{0, 0};
+  for (const game::BossHazard& h : hazards_) {
+    eng::Vec2 a{h.a.x, h.a.z}, b{h.b.x, h.b.z}, p{hero.x, hero.z};
+    eng::Vec2 ab = b - a;
+    float len2 = ab.x * ab.x + ab.y * ab.y;
+    float t = len2 > 1e-6f ? std::clamp(((p - a).x * ab.x + (p - a).y * ab.y) / len2, 0.0f, 1.0f) : 0.0f;
+    eng::Vec2 d = p - (a + ab * t);
+    float dist = std::sqrt(d.x * d.x + d.y * d.y);
+    float reach = h.radius + 1.5f;
+    if (dist >= reach) continue;
+    // Standing on a line: step off it to the side (the left of its way).
+    eng::Vec2 dir = dist > 1e-3f ? d / dist : (len2 > 1e-6f ? eng::Vec2(-ab.y, ab.x) / std::sqrt(len2) : direction_);
+    away += dir * (1.0f - dist / reach);
+  }
+  return away;
 }
 
 }  // namespace app

@@ -10,6 +10,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/ui/widgets.h"
+#include "game/enemies/Boss.h"
 
 namespace app {
 
@@ -41,6 +42,8 @@ class Bot {
   void AdjustComfort();
   void Steer();
   eng::Vec2 ChooseDirection();
+  // Where to step to get out of what the boss threatens (zero: nothing near).
+  eng::Vec2 BossDodge(eng::Vec3 hero);
   void ReleaseStick();
 
   eng::Engine& engine_;
@@ -66,6 +69,7 @@ class Bot {
   bool menuAdAsked_ = false;  // this menu's free reward was asked for
   std::string lastAction_;
   std::vector<eng::Button*> scratch_;
+  std::vector<game::BossHazard> hazards_;  // what the boss threatens, read each retarget
 };
 
 }  // namespace app

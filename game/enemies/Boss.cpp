@@ -24,6 +24,11 @@ void Boss::Update() {
   PutBackIfStray();
 }
 
+void Boss::Hazards(std::vector<BossHazard>& out) const {
+  eng::Vec3 here = transform().position();
+  out.push_back({here, here, kBodyHazard});
+}
+
 void Boss::OnEnable() {
   SetUpFromHero(activation_.speedFactor, activation_.damageFactor);
   if (activation_.warns) ShowBossWarning();

@@ -25,6 +25,7 @@
 
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace eng {
 class AudioClip;
@@ -32,6 +33,14 @@ class Rigidbody;
 }  // namespace eng
 
 namespace game {
+
+// A place the hero had better not be now: within `radius` of the segment
+// from `a` to `b` on the ground (a circle when they are the same point).
+struct BossHazard {
+  eng::Vec3 a{0, 0, 0};
+  eng::Vec3 b{0, 0, 0};
+  float radius = 0;
+};
 
 // The values a kind sets on every activation.
 struct BossActivation {
@@ -57,6 +66,8 @@ class Boss : public eng::Component, public BossContact {
   static constexpr float kMaxDistance = 20;
   // Cosine above which two rotations count as the same.
   static constexpr float kSameRotationCosine = 0.999999f;
+  // Room a careful player leaves round a boss's body.
+  static constexpr float kBodyHazard = 4;
 
   // The base per-frame step: the stray rule. Kinds that override it call
   // it first unless they have a stray rule of their own.
@@ -67,6 +78,12 @@ class Boss : public eng::Component, public BossContact {
   virtual void _move() {}
 
   float ContactDamage() const override { return damage; }
+
+  // Appends what the boss threatens now, as a careful player reads it: its
+  // body, and in the kinds that have one the attack being telegraphed (a
+  // laser's reach, a charge's lane, a leap's line, the brood). The attacks'
+  // own marks ("Crosshair", bullets) are left to whoever reads the pools.
+  virtual void Hazards(std::vector<BossHazard>& out) const;
 
   // A strike on `spot`: the hero takes `damage` once if any solid collider
   // of `layerMask` lies within `radius` of it (triggers do not count).

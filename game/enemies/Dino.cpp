@@ -22,6 +22,18 @@ void Dino::OnDisable() {
   if (Laser) Laser->SetActive(false);
 }
 
+void Dino::Hazards(std::vector<BossHazard>& out) const {
+  Boss::Hazards(out);
+  eng::Vec3 here = transform().position();
+  // Charging up or firing: out of the laser's reach.
+  bool beaming = (ChargeFX && ChargeFX->activeSelf()) || (Laser && Laser->activeSelf());
+  if (beaming && Laser)
+    if (auto* laser = Laser->GetComponent<DinoLaser>()) out.push_back({here, here, laser->reach + 1.5f});
+  // Roaring or charging: out of its lane.
+  int state = animator ? animator->GetInteger(kParameter) : kWalk;
+  if (state == kRun) out.push_back({here, here + transform().forward() * (runSpeed * 2.5f), 2.5f});
+}
+
 void Dino::Update() {
   if (canTeleport) Boss::Update();
 }

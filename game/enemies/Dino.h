@@ -51,6 +51,7 @@ class Dino : public BossKind<Dino> {
   void OnTriggerEnter(eng::Collider& other) override;
 
   void _move() override;
+  void Hazards(std::vector<BossHazard>& out) const override;
   // Straight ahead at runSpeed, no turning.
   void Run();
   // canTeleport off, ChargeFX on; the laser after 2 s.

@@ -32,6 +32,15 @@ void Huggy::Appear() {
   if (lineRenderer) lineRenderer->gameObject().SetActive(false);
 }
 
+void Huggy::Hazards(std::vector<BossHazard>& out) const {
+  if (body && body->activeSelf()) Boss::Hazards(out);
+  if (!lineRenderer || !lineRenderer->gameObject().activeSelf()) return;
+  // The leap's line: to the locked point, or through the hero while it aims.
+  eng::Vec3 here = transform().position();
+  eng::Vec3 end = isLockTarget ? jumpPosition : HeroPosition() + eng::Normalized(HeroPosition() - here) * kBeyondHero;
+  out.push_back({here, end, 2.5f});
+}
+
 void Huggy::_move() {
   MoveToward(HeroPosition(), _cacheQuaternion, rotateSpeed);
 }
@@ -172,6 +181,12 @@ void Wuggy::OnDisable() {
     if (gate) gate->SetActive(false);
     gate = nullptr;
   }
+}
+
+void Wuggy::Hazards(std::vector<BossHazard>& out) const {
+  if (body && body->activeSelf()) Boss::Hazards(out);
+  if (lineRenderer && lineRenderer->gameObject().activeSelf())
+    out.push_back({transform().position(), jumpPosition, 2.5f});
 }
 
 void Wuggy::ShowBody(bool shown) {

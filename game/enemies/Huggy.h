@@ -44,6 +44,7 @@ class Huggy : public BossKind<Huggy> {
   Huggy() : BossKind({.speedFactor = 0.8f, .damageFactor = 0.25f}) {}
 
   void SetCanPushPlayer(bool canPush) override { canPushPlayer = canPush; }
+  void Hazards(std::vector<BossHazard>& out) const override;
 
   void _move() override;
   void LookAtPlayer();
@@ -116,6 +117,7 @@ class Wuggy : public BossKind<Wuggy> {
   void Update() override;
   void OnDisable() override;
   void SetCanPushPlayer(bool canPush) override { canPushPlayer = canPush; }
+  void Hazards(std::vector<BossHazard>& out) const override;
 
   void FindTarget();
   void _move() override;

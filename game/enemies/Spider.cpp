@@ -25,6 +25,15 @@ void Spider::OnDisable() {
     if (mini) mini->gameObject().SetActive(false);
 }
 
+void Spider::Hazards(std::vector<BossHazard>& out) const {
+  Boss::Hazards(out);
+  for (const MiniSpider* mini : miniSpiderList)
+    if (mini && mini->gameObject().activeInHierarchy()) {
+      eng::Vec3 p = mini->transform().position();
+      out.push_back({p, p, 2.2f});
+    }
+}
+
 void Spider::FindTarget() {
   int32_t a = eng::Random::Range(-4, 6);
   int32_t b = eng::Random::Range(-4, 6);

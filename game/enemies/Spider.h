@@ -38,6 +38,7 @@ class Spider : public BossKind<Spider> {
   Spider() : BossKind({.speedFactor = 1, .damageFactor = 0.25f}) {}
 
   void OnDisable() override;
+  void Hazards(std::vector<BossHazard>& out) const override;
 
   void FindTarget();
   void _move() override;
