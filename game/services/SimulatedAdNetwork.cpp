@@ -474,7 +474,7 @@ void SimulatedAdNetwork::ShowCountdown() {
   shownSeconds_ = whole;
   if (countdownText_) {
     if (showing_.appOpen)
-      countdownText_->text = "Tap X to continue to the game";
+      countdownText_->text = "Tap X to play on";
     else
       countdownText_->text = whole > 0 ? eng::Cat("Reward in ", whole, " s") : "Reward earned!";
   }
