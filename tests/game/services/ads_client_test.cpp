@@ -326,6 +326,30 @@ TEST_F(AdsClientTest, TheQueueStartsAtMostOneRoutinePerFrameOldestFirst) {
   EXPECT_EQ(started[2].second, started[1].second + 1);
 }
 
+TEST_F(AdsClientTest, TheMediumRectangleExistsOnlyWhenConfiguredAndShowsAndHidesOnRequest) {
+  client.mRecAdUnitId = "";
+  StartAds();
+  EXPECT_EQ(client.mrec(), nullptr) << "no identifier: no unit";
+  client.ToggleMRec(true);
+  Frames(2);
+  EXPECT_FALSE(net.IsMRecShown());
+}
+
+TEST_F(AdsClientTest, AConfiguredMediumRectangleShowsAtTheBottomAndItsRevenueIsReported) {
+  net.config.mrec = {.fillRate = 1, .loadSeconds = 0, .revenue = 0.5f, .network = "BannerNet"};
+  client.mRecAdUnitId = "mrec-1";
+  client.ToggleMRec(true);  // asked before the SDK is up: applied when the unit is made
+  StartAds();
+  ASSERT_NE(client.mrec(), nullptr);
+  EXPECT_TRUE(net.IsMRecShown());
+  ASSERT_EQ(Reports("ad_impression_rocket"), 1);
+  EXPECT_EQ(reported.back().params[1].text, "BannerNet");
+  EXPECT_EQ(reported.back().params[2].text, "mrec");
+  client.ToggleMRec(false);
+  Frames(1);
+  EXPECT_FALSE(net.IsMRecShown());
+}
+
 // --- a scene left under an ad -------------------------------------------------------------------
 
 TEST_F(AdsClientTest, AnAdOnScreenWhenASceneIsLeftIsAnsweredOnceBeforeTheSceneGoes) {
