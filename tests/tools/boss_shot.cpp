@@ -2,7 +2,7 @@
 // plays the chapter headless with the bot and a hero that cannot die until
 // the boss has been on the field for --after seconds and is showing an
 // attack (a mark on the ground, a charge-up, an aim line, a gate, venom in
-// flight), then opens a window, draws that moment and writes the PNG.
+// flight) near enough to the hero to be in the picture, then opens a window, draws that moment and writes the PNG.
 //
 //   xvfb-run -a boss_shot --chapter 6 --seed 1 --after 10 --out dino.png
 //
@@ -50,6 +50,12 @@ int ActiveIn(std::string_view tag) {
 // The boss shows an attack: more than its body among its hazards, or
 // something of its attacks on the field.
 bool Attacking(const game::Boss& boss) {
+  // In the picture: near enough to the hero that the camera shows it.
+  game::Player* hero = game::Player::instance;
+  if (hero) {
+    eng::Vec3 d = boss.transform().position() - hero->transform().position();
+    if (d.x * d.x + d.z * d.z > 9.5f * 9.5f) return false;
+  }
   std::vector<game::BossHazard> hazards;
   boss.Hazards(hazards);
   if (hazards.size() > 1 && boss.gameObject().name() != "Spider") return true;
