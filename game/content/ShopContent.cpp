@@ -360,7 +360,7 @@ void BuildShopContent(eng::Engine& engine, const ShopParts& parts) {
 
   // The hero button on the right, opposite the offer.
   eng::Button& heroes = Btn(menu, "ShopBtn", "", {-40, 160}, {200, 220}, kPurple, 40, {1, 0.5f});
-  Img(heroes.gameObject(), "Portrait", {0, 24}, {140, 140}, kWhite, 30, "HeroPortrait0");
+  shop->selectedAvatar = &Img(heroes.gameObject(), "Portrait", {0, 24}, {140, 140}, kWhite, 30, "HeroPortrait0");
   Txt(heroes.gameObject(), "Label", "HEROES", {0, -76}, {200, 50}, 38, kWhite, true);
   heroes.AddListener([&shopPanel, shop] {
     shopPanel.SetActive(true);

@@ -127,6 +127,7 @@ void ShopPanel::Report(std::string_view action, const PlayerData& h) {
 
 void ShopPanel::Wear(const PlayerData& h) {
   if (player) player->Wear(h.PlayerSkin);
+  if (selectedAvatar) selectedAvatar->sprite = h.Avatar;
 }
 
 // --- the detail view ------------------------------------------------------------------------

@@ -55,8 +55,9 @@ class ShopPanel : public eng::Component {
   eng::Button* selectBtn = nullptr;
   eng::GameObject* coinImg = nullptr;
   eng::GameObject* adsImg = nullptr;
-  HeroSkin* playerSkin = nullptr;  // the preview model
-  HeroSkin* player = nullptr;      // the hero in the world
+  HeroSkin* playerSkin = nullptr;        // the preview model
+  HeroSkin* player = nullptr;            // the hero in the world
+  eng::Image* selectedAvatar = nullptr;  // the menu's portrait of the chosen hero
   std::array<propertyUI, 3> properties{};
   eng::Transform* preview = nullptr;  // turns the preview model
   eng::GameObject* upgradePopUp = nullptr;

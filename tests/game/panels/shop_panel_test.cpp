@@ -118,6 +118,7 @@ TEST_F(ShopTest, TheSelectedHeroIsStoredAndAfterAReloadIsChosenAndWornInTheWorld
   EXPECT_TRUE(hero(4).isSelected);
   EXPECT_FALSE(hero(0).isSelected);
   EXPECT_EQ(shop().player->worn, hero(4).PlayerSkin);
+  EXPECT_EQ(shop().selectedAvatar->sprite, hero(4).Avatar) << "the menu's hero button shows the choice";
   EXPECT_EQ(shop().currentIndex, 4);
 }
 
