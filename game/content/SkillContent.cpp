@@ -565,6 +565,12 @@ constexpr std::array kFamilies{
     Family{"AirBlastSpawner", &AddAirBlast},
     Family{"SoulHarvesterSpawner", &AddSoulHarvester},
     Family{"ShieldSpawner", &AddShield},
+    Family{"LightningBallSpawner", &AddLightningBalls},
+    Family{"ChainLightningSpawner", &AddChainLightning},
+    Family{"BlobBallSpawner", &AddBlobBalls},
+    Family{"RockHailSpawner", &AddRockHail},
+    Family{"BlackHoleSpawner", &AddBlackHole},
+    Family{"TornadoSpawner", &AddTornado},
 };
 
 const Family* FindFamily(std::string_view name) {

@@ -47,4 +47,13 @@ ProjectileSkill* AddAirBlast(eng::GameObject& g, const DataNode& entry);
 ProjectileSkill* AddSoulHarvester(eng::GameObject& g, const DataNode& entry);
 ProjectileSkill* AddShield(eng::GameObject& g, const DataNode& entry);
 
+// The crowd-seeking missiles and the vortexes (MissileSkillContent.cpp):
+// each adds its spawner to a skill object from its families-file entry.
+ProjectileSkill* AddLightningBalls(eng::GameObject& g, const DataNode& entry);
+ProjectileSkill* AddChainLightning(eng::GameObject& g, const DataNode& entry);
+ProjectileSkill* AddBlobBalls(eng::GameObject& g, const DataNode& entry);
+ProjectileSkill* AddRockHail(eng::GameObject& g, const DataNode& entry);
+ProjectileSkill* AddBlackHole(eng::GameObject& g, const DataNode& entry);
+ProjectileSkill* AddTornado(eng::GameObject& g, const DataNode& entry);
+
 }  // namespace game

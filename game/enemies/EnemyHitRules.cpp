@@ -4,12 +4,16 @@
 
 #include "game/skills/AirBlastSpawner.h"
 #include "game/skills/AroundPlayerBullet.h"
+#include "game/skills/BlackHole.h"
+#include "game/skills/BlobBall.h"
 #include "game/skills/BlobSentinelSpawner.h"
+#include "game/skills/ChainLightning.h"
 #include "game/skills/MeteorSpawner.h"
 #include "game/skills/NearestBullet.h"
 #include "game/skills/QuakeSpawner.h"
 #include "game/skills/SnakeBullet.h"
 #include "game/skills/StaticDirectionBullet.h"
+#include "game/skills/Tornado.h"
 
 namespace game {
 
@@ -34,6 +38,8 @@ const std::vector<HitRule>& GameHitTable() {
       {.tag = "SnakeBullet", .damage = &SnakeBullet::damage, .effect = "BulletExplosion", .push = 0.2f},
       {.tag = "Meteor", .damage = &Meteor::damage},
       {.tag = "Quake", .damage = &Quake::damage, .effect = "BulletExplosion"},
+      {.tag = "ChainLightning", .damage = &ChainLightning::damage, .effect = "BulletExplosion", .push = 0.08f},
+      {.tag = "BlobBall", .damage = &BlobBall::damage, .push = 0.08f},
       {.carries = [](const eng::GameObject& g) { return g.GetComponent<BlobSentinel>() != nullptr; },
        .damage = &BlobSentinel::damage,
        .effect = "BulletExplosion",
@@ -53,8 +59,10 @@ const std::vector<HitRule>& GameHitTable() {
 //   "Tornado"         -> nothing more
 const std::vector<LingerRule>& GameLingerTable() {
   static const std::vector<LingerRule> rules = {
+      {.tag = "BlackHole", .damage = &BlackHole::damage, .effect = "BulletExplosion"},
       {.tag = "ContinuousQuake", .damage = &ContinuousQuake::damage, .effect = "BulletExplosion"},
       {.tag = "MediumFlames", .damage = &MediumFlamesController::projectileDamage.damage},
+      {.tag = "Tornado", .damage = &Tornado::damage},
   };
   return rules;
 }

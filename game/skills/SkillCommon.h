@@ -1,8 +1,15 @@
 // Small helpers the weapon families share.
 #pragma once
 
+#include <vector>
+
 #include "engine/core/math.h"
+#include "engine/physics/physics.h"
+#include "game/enemies/EnemyProperties.h"
+#include "game/enemies/EnemySpawner.h"
+#include "game/enemies/ObjectPooler.h"
 #include "game/player/Player.h"
+#include "game/types.h"
 
 namespace game::skills {
 
@@ -16,6 +23,78 @@ inline eng::Vec3 HeroPosition() {
 inline void FaceAwayFrom(eng::Transform& t, eng::Vec3 center) {
   t.LookAt(center);
   t.Rotate({0, 180, 0});
+}
+
+// v scaled to length 1 (3D), or the zero vector when its length is 1e-5 or less.
+inline eng::Vec3 UnitOrZero(eng::Vec3 v) {
+  const float length = eng::Magnitude(v);
+  return length > 1e-5f ? v / length : eng::Vec3{0, 0, 0};
+}
+
+// The spawner's crowd query: from the spawner toward the most crowded
+// quarter of the field (y = 0); zero with no enemy or no spawner.
+inline eng::Vec3 CrowdTarget() {
+  return EnemySpawner::instance ? EnemySpawner::instance->_getTarget() : eng::Vec3{0, 0, 0};
+}
+// The unit direction toward the largest crowd (zero with no enemy).
+inline eng::Vec3 CrowdDirection() {
+  return UnitOrZero(CrowdTarget());
+}
+
+// The horizontal unit direction from `from` to `to` (zero when they stand
+// on one vertical line).
+inline eng::Vec3 HorizontalFrom(eng::Vec3 from, eng::Vec3 to) {
+  return UnitOrZero({to.x - from.x, 0, to.z - from.z});
+}
+
+// The health of the enemy a collider belongs to (on the collider's object
+// or on its body's), or null for anything else.
+inline EnemyProperties* EnemyOf(const eng::Collider& c) {
+  if (auto* e = c.gameObject().GetComponent<EnemyProperties>()) return e;
+  if (eng::Rigidbody* body = c.attachedRigidbody()) return body->gameObject().GetComponent<EnemyProperties>();
+  return nullptr;
+}
+
+// The enemy layers the weapons search: ordinary enemies and bosses.
+inline int EnemyLayers() {
+  return static_cast<int>(Layers::Mask(Layers::kEnemy) | Layers::Mask(Layers::kBoss));
+}
+
+// The vortex fling: sideways to the line from the enemy to the centre,
+// scaled by the centre's height, plus an upward 5; unit length (or zero).
+inline eng::Vec3 FlingDirection(eng::Vec3 center, eng::Vec3 enemy) {
+  return UnitOrZero({center.y * (center.z - enemy.z), 5, -center.y * (center.x - enemy.x)});
+}
+
+// The firing cycle's clock. True when the timer has run out (at zero or
+// below; with `belowZero`, only below zero), and it is wound back to
+// `cooldown`; otherwise it runs down by the frame's time.
+inline bool TimerRunsOut(float& timer, float cooldown, bool belowZero = false) {
+  if (belowZero ? timer < 0 : timer <= 0) {
+    timer = cooldown;
+    return true;
+  }
+  timer -= eng::Time::deltaTime();
+  return false;
+}
+
+// Collects the projectile component of every copy of `queue` into
+// `bullets`, once per scene: a skill chosen again in a later run finds its
+// list already made (`isExist`).
+template <class Bullet>
+void CollectBullets(const PoolQueue& queue, std::vector<Bullet*>& bullets, bool& isExist) {
+  if (isExist) return;
+  bullets.reserve(queue.size());
+  for (eng::GameObject* g : queue)
+    if (auto* b = g->GetComponent<Bullet>()) bullets.push_back(b);
+  isExist = true;
+}
+
+// One step of every live projectile of a skill, in pool order.
+template <class Bullet>
+void MoveLive(const std::vector<Bullet*>& bullets) {
+  for (Bullet* b : bullets)
+    if (b->gameObject().activeInHierarchy()) b->BulletMove();
 }
 
 }  // namespace game::skills
