@@ -35,7 +35,7 @@ using eng::Vec3;
 using eng::Vec4;
 
 constexpr Vec4 kLightningColor{0.55f, 0.9f, 1.0f, 1};
-constexpr Vec4 kChainColor{0.85f, 0.8f, 1.0f, 1};
+constexpr Vec4 kChainColor{0.7f, 0.85f, 1.0f, 1};
 constexpr Vec4 kBlobColor{0.45f, 1.0f, 0.3f, 1};
 constexpr Vec4 kRockColor{0.55f, 0.45f, 0.38f, 1};
 constexpr Vec4 kHoleColor{0.75f, 0.3f, 1.0f, 1};
@@ -74,10 +74,10 @@ eng::Template LightningBallTemplate(const DataNode& settings) {
             g.AddComponent<eng::Rigidbody>().isKinematic = true;
             auto& col = g.AddComponent<eng::SphereCollider>();
             col.isTrigger = true;
-            Mesh(g, eng::Shape::Sphere, {1, 1, 1, 1}, {0.35f, 0.35f, 0.35f});
+            Mesh(g, eng::Shape::Sphere, {1, 1, 1, 1}, {0.5f, 0.5f, 0.5f});
             Mesh(g, eng::Shape::Sphere, {kLightningColor.x, kLightningColor.y, kLightningColor.z, 0.45f},
-                 {0.8f, 0.8f, 0.8f});
-            AddTrail(g, kLightningColor, 0.25f, 0.45f);
+                 {1.1f, 1.1f, 1.1f});
+            AddTrail(g, kLightningColor, 0.3f, 0.6f);
             auto& ball = g.AddComponent<LightningBall>();
             ball.speed = speed;
             ball.collider = &col;
@@ -97,11 +97,11 @@ eng::Template ChainLightningTemplate(const DataNode& settings) {
   const float existTime = settings.FloatOr("existTime", 3, {.min = 0});
   return {"ChainLightning", [=](eng::GameObject& g) {
             AddProjectileBody(g, "ChainLightning", 0.3f, 0.5f);
-            auto& bolt = Mesh(g, eng::Shape::Capsule, {1, 1, 1, 1}, {0.14f, 0.3f, 0.14f});
+            auto& bolt = Mesh(g, eng::Shape::Capsule, {1, 1, 1, 1}, {0.18f, 0.4f, 0.18f});
             bolt.meshRotation = eng::Euler(90, 0, 0);  // lying along the flight line
             Mesh(g, eng::Shape::Sphere, {kChainColor.x, kChainColor.y, kChainColor.z, 0.5f}, {0.45f, 0.45f, 0.45f});
             // A long trail draws the zig-zag of its jumps.
-            AddTrail(g, kChainColor, 0.45f, 0.22f);
+            AddTrail(g, kChainColor, 0.5f, 0.3f);
             auto& c = g.AddComponent<ChainLightning>();
             c.speed = speed;
             c.radius = searchRadius;
@@ -118,8 +118,8 @@ eng::Template BlobBallTemplate(const DataNode& settings) {
   const float existTime = settings.FloatOr("existTime", 3, {.min = 0});
   return {"BlobBall", [=](eng::GameObject& g) {
             AddProjectileBody(g, "BlobBall", 0.35f, 0.5f);
-            Mesh(g, eng::Shape::Sphere, kBlobColor, {0.55f, 0.48f, 0.55f});
-            Mesh(g, eng::Shape::Sphere, {0.8f, 1, 0.7f, 1}, {0.22f, 0.22f, 0.22f}, {0.18f, 0.2f, 0.12f});
+            Mesh(g, eng::Shape::Sphere, kBlobColor, {0.75f, 0.65f, 0.75f});
+            Mesh(g, eng::Shape::Sphere, {0.8f, 1, 0.7f, 1}, {0.3f, 0.3f, 0.3f}, {0.24f, 0.26f, 0.16f});
             AddTrail(g, kBlobColor, 0.3f, 0.3f);
             auto& b = g.AddComponent<BlobBall>();
             b.speed = speed;

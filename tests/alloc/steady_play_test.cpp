@@ -1,13 +1,15 @@
 // A minute of real play touches no heap: chapter 1 played by a script
 // (takes choices, opens chests, walks toward pickups and gems, keeps away
-// from the crowd) with a hero that cannot be hurt and all four ring
-// weapons in hand. After 30 simulated seconds of warm-up, 60 simulated
-// seconds with waves, kills, gems, field pickups, level-up choices and
-// every ring weapon firing make no allocation at all.
+// from the crowd) with a hero that cannot be hurt and a set of weapons in
+// hand: the four ring weapons, the four crowd-seeking missiles, or the two
+// vortexes. After 30 simulated seconds of warm-up, the measured stretch
+// with waves, kills, gems, field pickups, level-up choices and every
+// weapon of the set firing makes no allocation at all.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "game/enemies/ObjectPooler.h"
 #include "game/player/Player.h"
 #include "game/run/GameManager.h"
+#include "game/skills/SkillDamage.h"
 #include "game/skills/SkillManager.h"
 #include "game/ui/ShowSkill.h"
 #include "tests/alloc/counting_allocator.h"
@@ -30,13 +33,23 @@ namespace {
 
 using testing_support::SceneFixture;
 
-// The four ring weapons: red skill index and the tag of their pool.
+// A weapon of the set: red skill index and the tag of its pool.
 struct RingWeapon {
   int32_t skill;
   std::string_view pool;
 };
-constexpr std::array<RingWeapon, 4> kRingWeapons{
-    {{0, "NearestBullet"}, {1, "AroundPlayerBullet"}, {4, "StaticDirectionBullet"}, {8, "Snake"}}};
+// A set of weapons the script takes and the seconds it measures.
+struct WeaponSet {
+  const char* name;
+  std::vector<RingWeapon> weapons;
+  float measured;
+};
+const WeaponSet kWeaponSets[] = {
+    {"RingWeapons", {{0, "NearestBullet"}, {1, "AroundPlayerBullet"}, {4, "StaticDirectionBullet"}, {8, "Snake"}}, 60},
+    {"Missiles", {{2, "LightningBall"}, {3, "ChainLightning"}, {5, "BlobBall"}, {6, "RockHail"}}, 40},
+    // A full hand (four weapons), so no new weapon and its pools come in the measured stretch.
+    {"Vortexes", {{11, "BlackHole"}, {15, "Tornado"}, {0, "NearestBullet"}, {8, "Snake"}}, 60},
+};
 constexpr std::array<std::string_view, 5> kPickups{"Heart", "Chest", "TNT", "Magnet", "Coin"};
 constexpr std::array<std::string_view, 4> kGems{"Exp1", "Exp2", "Exp3", "Exp4"};
 
@@ -92,7 +105,7 @@ class Watch {
 
 class ScriptedPlayer {
  public:
-  explicit ScriptedPlayer(uint64_t seed) : f(1, seed) {}
+  ScriptedPlayer(uint64_t seed, const std::vector<RingWeapon>& weapons) : f(1, seed), wanted(weapons) {}
 
   GameManager& gm() { return *f.scene.gameManager; }
   SkillManager& roster() { return *SkillManager::instance; }
@@ -119,7 +132,7 @@ class ScriptedPlayer {
     return false;
   }
   int32_t MissingRingWeapon() {
-    for (const RingWeapon& w : kRingWeapons)
+    for (const RingWeapon& w : wanted)
       if (!Holds(w.skill)) return w.skill;
     return -1;
   }
@@ -130,7 +143,7 @@ class ScriptedPlayer {
   // draw would have) and takes that: every weapon must be in hand by the
   // end of the warm-up.
   int Worth(int32_t tag) {
-    for (const RingWeapon& w : kRingWeapons)
+    for (const RingWeapon& w : wanted)
       if (w.skill == tag) return Holds(tag) ? 3 : 4;
     return tag > SkillTag::kLastRed && tag != SkillTag::kCoin ? 2 : 1;
   }
@@ -195,10 +208,14 @@ class ScriptedPlayer {
   }
 
   SceneFixture f;
+  const std::vector<RingWeapon>& wanted;  // the weapons it takes
 };
 
-TEST(SteadyPlayAllocations, AMinuteOfPlayWithWavesKillsPickupsLevelUpsAndEveryRingWeaponAllocatesNothing) {
-  ScriptedPlayer run(3);
+class SteadyPlayAllocations : public ::testing::TestWithParam<WeaponSet> {};
+
+TEST_P(SteadyPlayAllocations, AMinuteOfPlayWithWavesKillsPickupsLevelUpsAndEveryWeaponOfTheSetAllocatesNothing) {
+  const std::vector<RingWeapon>& kRingWeapons = GetParam().weapons;
+  ScriptedPlayer run(3, kRingWeapons);
   // A returning player's save: it holds the currency keys already. (The
   // first write of a key in a save's whole life makes its entry, once.)
   for (const char* key : {"Coin", "Ticket"}) eng::PlayerPrefs::SetInt(key, eng::PlayerPrefs::GetInt(key, 0));
@@ -224,7 +241,7 @@ TEST(SteadyPlayAllocations, AMinuteOfPlayWithWavesKillsPickupsLevelUpsAndEveryRi
       },
       60 * 120));
   for (const RingWeapon& w : kRingWeapons) {
-    ASSERT_TRUE(run.Holds(w.skill)) << "ring weapon " << w.skill << " not in hand after the warm-up";
+    ASSERT_TRUE(run.Holds(w.skill)) << "weapon " << w.skill << " not in hand after the warm-up";
     weapons.emplace_back(std::array<std::string_view, 1>{w.pool}, hero);
   }
 
@@ -233,9 +250,9 @@ TEST(SteadyPlayAllocations, AMinuteOfPlayWithWavesKillsPickupsLevelUpsAndEveryRi
   const int32_t waves0 = EnemySpawner::instance->waveCount;
   const int32_t level0 = run.hero().level;
   const int pickups0 = pickups.collected, gems0 = gems.collected;
-  std::array<int, kRingWeapons.size()> shots0{}, mostInFlight{};
+  std::vector<int> shots0(kRingWeapons.size()), mostInFlight(kRingWeapons.size());
   for (size_t i = 0; i < weapons.size(); ++i) shots0[i] = weapons[i].appeared;
-  const float end = run.gameTime() + 60;
+  const float end = run.gameTime() + GetParam().measured;
 
   alloc_measuring = true;
   const int64_t before = alloc_count::Now();
@@ -265,10 +282,11 @@ TEST(SteadyPlayAllocations, AMinuteOfPlayWithWavesKillsPickupsLevelUpsAndEveryRi
   EXPECT_GT(pickups.collected - pickups0, 0) << "no field pickup collected";
   for (size_t i = 0; i < weapons.size(); ++i) {
     EXPECT_GT(mostInFlight[i], 0) << kRingWeapons[i].pool << " had nothing out";
-    // The orbs stay out; the other three fire volleys.
+    // The orbs stay out; the others fire volleys (a black hole every few seconds).
     if (kRingWeapons[i].skill != 1) {
       EXPECT_GT(weapons[i].appeared - shots0[i], 5) << kRingWeapons[i].pool << " did not fire";
     }
+    EXPECT_GT(SkillDamage::Total(kRingWeapons[i].skill), 0) << kRingWeapons[i].pool << " hurt nothing";
   }
   EXPECT_EQ(gm.gameState, GameState::Play) << "the hero cannot die";
 
@@ -278,6 +296,9 @@ TEST(SteadyPlayAllocations, AMinuteOfPlayWithWavesKillsPickupsLevelUpsAndEveryRi
   EXPECT_EQ(allocations, 0) << "heap allocations in a minute of steady play; to find them, run this program "
                                "under gdb: start, then watch *(long*)&alloc_count::allocations if alloc_measuring";
 }
+
+INSTANTIATE_TEST_SUITE_P(Sets, SteadyPlayAllocations, ::testing::ValuesIn(kWeaponSets),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace game
