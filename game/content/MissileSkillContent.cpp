@@ -39,7 +39,7 @@ constexpr Vec4 kChainColor{0.7f, 0.85f, 1.0f, 1};
 constexpr Vec4 kBlobColor{0.45f, 1.0f, 0.3f, 1};
 constexpr Vec4 kRockColor{0.55f, 0.45f, 0.38f, 1};
 constexpr Vec4 kHoleColor{0.75f, 0.3f, 1.0f, 1};
-constexpr Vec4 kWindColor{0.85f, 0.88f, 0.92f, 0.55f};
+constexpr Vec4 kWindColor{0.92f, 0.94f, 1.0f, 0.8f};
 
 eng::MeshRenderer& Mesh(eng::GameObject& g, eng::Shape shape, Vec4 color, Vec3 scale, Vec3 offset = {0, 0, 0}) {
   auto& m = g.AddComponent<eng::MeshRenderer>(shape, color);
@@ -170,26 +170,26 @@ class RockLook : public eng::Component {
 eng::Template RockHailTemplate() {
   return {"RockHail", [](eng::GameObject& g) {
             g.SetTag("RockHail");
-            g.AddComponent<Explode>().existTime = 0.7f;
+            g.AddComponent<Explode>().existTime = 0.9f;
             eng::GameObject& mark = g.AddChild("Mark");
             // Diameter 2 at scale 1: the strike radius, scaled on each strike.
-            Mesh(mark, eng::Shape::Cylinder, {0.16f, 0.1f, 0.06f, 0.6f}, {2, 0.01f, 2}, {0, 0.02f, 0});
-            Mesh(mark, eng::Shape::Torus, {1.0f, 0.7f, 0.3f, 0.8f}, {2, 0.2f, 2}, {0, 0.03f, 0});
+            Mesh(mark, eng::Shape::Cylinder, {0.22f, 0.13f, 0.06f, 0.8f}, {2, 0.02f, 2}, {0, 0.05f, 0});
+            Mesh(mark, eng::Shape::Torus, {1.0f, 0.55f, 0.1f, 1}, {2, 0.3f, 2}, {0, 0.06f, 0});
             eng::GameObject& rock = g.AddChild("Rock");
             auto& body = rock.AddComponent<eng::MeshRenderer>(eng::Shape::Box, kRockColor);
-            body.meshScale = {0.6f, 0.5f, 0.55f};
+            body.meshScale = {0.9f, 0.75f, 0.8f};
             body.meshRotation = eng::Euler(20, 35, 10);
             body.castShadow = true;
             eng::GameObject& dust = g.AddChild("Dust");
             auto& burst = dust.AddComponent<eng::BurstEffect>();
-            burst.count = 12;
+            burst.count = 14;
             burst.colorMin = kRockColor;
-            burst.colorMax = {0.8f, 0.7f, 0.55f, 1};
+            burst.colorMax = {0.85f, 0.75f, 0.6f, 1};
             burst.speedMin = 2;
             burst.speedMax = 5;
-            burst.lifetimeMin = 0.25f;
-            burst.lifetimeMax = 0.5f;
-            burst.sizeStart = 0.22f;
+            burst.lifetimeMin = 0.3f;
+            burst.lifetimeMax = 0.6f;
+            burst.sizeStart = 0.3f;
             burst.playOnEnable = false;
             burst.autoDisable = false;
             auto& look = g.AddComponent<RockLook>();
@@ -247,8 +247,8 @@ eng::Template TornadoTemplate(const DataNode& settings) {
             eng::GameObject& funnel = center.AddChild("Funnel");
             funnel.AddComponent<EntityRotate>().speed = 540;
             for (int k = 0; k < 5; ++k) {
-              const float w = 0.6f + 0.45f * static_cast<float>(k);
-              Mesh(funnel, eng::Shape::Torus, kWindColor, {w, 1.2f, w}, {0, -1.4f + 0.55f * static_cast<float>(k), 0});
+              const float w = 0.7f + 0.5f * static_cast<float>(k);
+              Mesh(funnel, eng::Shape::Torus, kWindColor, {w, 1.6f, w}, {0, -1.4f + 0.55f * static_cast<float>(k), 0});
             }
             for (int k = 0; k < 3; ++k) {
               const float a = static_cast<float>(k) * 2 * eng::kPi / 3;
