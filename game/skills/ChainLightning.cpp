@@ -6,11 +6,6 @@
 
 namespace game {
 
-void ChainLightning::Awake() {
-  // Every new bolt object sets the shared count back to its start.
-  jumpCount = kJumpCount;
-}
-
 void ChainLightning::OnEnable() {
   existTimer = existTime;
   curJumpCount = jumpCount;

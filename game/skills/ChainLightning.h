@@ -33,7 +33,10 @@ class ChainLightning : public eng::Component {
   int enemyLayer = 0;                  // layer mask
   eng::BurstEffect* effect = nullptr;  // a spark at each jump
 
-  void Awake() override;
+  // Every new bolt object (made when the pool is created) sets the shared
+  // count back to its start.
+  ChainLightning() { jumpCount = kJumpCount; }
+
   void OnEnable() override;
   void BulletMove();
   void OnTriggerEnter(eng::Collider& other) override;

@@ -304,9 +304,12 @@ TEST_F(MissileScene, AChainBoltNeverPicksTheEnemyItJustLeftAsItsNextTarget) {
   eng::GameObject& b = Standing({3, 0, 4});
   auto& skill = Take<ChainLightningSpawner>(kChain);
   s.f.Frames(2);
+  SkillManager::instance->LevelUpRedSkill(kChain);
+  SkillManager::instance->LevelUpRedSkill(kChain);  // level 3: one jump more
   skill.timer = 0;
   s.f.Frames(1);
   ChainLightning& bolt = *skill.bullets[0];
+  EXPECT_EQ(bolt.curJumpCount, 4) << "a bolt's first flight already takes the bonus";
   eng::GameObject* firstTarget = bolt.curTarget;
   ASSERT_NE(firstTarget, nullptr);
   int frames = 0;
