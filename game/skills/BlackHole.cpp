@@ -42,6 +42,10 @@ void BlackHole::BulletMove() {
         e->ResetRotateByBlackHole();
         PushEnemy(*e);
         e->transform().SetParent(Home());
+        // Enemies keep their height (their bodies move on the ground plane
+        // only), so a captive let go in the air is set back on the ground.
+        const eng::Vec3 p = e->transform().position();
+        e->transform().SetPosition({p.x, skills::HeroPosition().y, p.z});
       }
     gameObject().SetActive(false);
     return;

@@ -437,6 +437,7 @@ TEST_F(MissileScene, ABlackHoleCapturesTheEnemiesItMeetsHurtsThemWhileTheyHangAn
   EXPECT_TRUE(f.canRotateAroundBlackHole);
   EXPECT_FALSE(f.rb->isKinematic);
   EXPECT_FALSE(f.enemyCollider->isTrigger);
+  EXPECT_NEAR(e.transform().position().y, Hero().y, kEps) << "back on the ground, not hanging in the air";
   s.f.Frames(2);
   EXPECT_GT(std::hypot(f.rb->velocity.x, f.rb->velocity.z), 0.5f) << "flung sideways";
 }
