@@ -476,7 +476,7 @@ EnemyContent BuildEnemyContent(eng::Engine& engine, const EnemyContentTargets& t
                           pickups.hitEffectPoolSize});
   // The blob mines' blast.
   pooler.pools.push_back({"BigExplosion",
-                          BurstTemplate("BigExplosion", {0.5f, 1, 0.3f, 1}, {1, 0.9f, 0.4f, 1}, 36, 8, 0.6f, 0.45f),
+                          BurstTemplate("BigExplosion", {0.5f, 1, 0.3f, 1}, {1, 0.9f, 0.4f, 1}, 24, 8, 0.6f, 0.45f),
                           kBigExplosionPoolSize});
 
   // --- the wave spawner, on the hero ---

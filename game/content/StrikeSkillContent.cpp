@@ -41,6 +41,8 @@ eng::MeshRenderer& Part(eng::GameObject& parent, std::string name, eng::Shape sh
   return mesh;
 }
 
+// At most 24 sparks: a burst keeps room for that many from its creation, so
+// more would grow its list the first time it plays.
 eng::BurstEffect& Burst(eng::GameObject& g, Vec4 from, Vec4 to, int count, float speed, float life, float size) {
   auto& b = g.AddComponent<eng::BurstEffect>();
   b.count = count;
@@ -142,7 +144,7 @@ eng::Template MediumFlamesTemplate(const DataNode& settings) {
             Part(g, "Glow", eng::Shape::Cylinder, {1, 0.4f, 0.05f, 0.45f}, {0, 0.05f, 0}, {2.4f, 0.01f, 2.4f});
             // Tongues of fire that keep rising while the ground burns.
             eng::GameObject& fire = g.AddChild("Fire");
-            auto& b = Burst(fire, kFire, kEmber, 26, 1.2f, 0.9f, 0.35f);
+            auto& b = Burst(fire, kFire, kEmber, 24, 1.2f, 0.9f, 0.35f);
             b.gravity = {0, 2.5f, 0};
             b.upwardBias = 0.9f;
             b.autoDisable = false;
@@ -154,7 +156,7 @@ eng::Template MediumFlamesTemplate(const DataNode& settings) {
 
 eng::Template BlobFallExplodeTemplate() {
   return {"BlobFallExplode", [](eng::GameObject& g) {
-            auto& b = Burst(g, kFire, {1, 0.95f, 0.6f, 1}, 30, 7, 0.55f, 0.4f);
+            auto& b = Burst(g, kFire, {1, 0.95f, 0.6f, 1}, 24, 7, 0.55f, 0.4f);
             b.autoDisable = false;
             Lifetime(g, 0.6f);
           }};

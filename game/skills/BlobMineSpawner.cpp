@@ -7,8 +7,10 @@
 namespace game {
 
 namespace {
-std::vector<eng::Collider*> gCaught;  // a blast's query results, reused
-}
+// A blast's query results, reused; room made when the skill is chosen.
+std::vector<eng::Collider*> gCaught;
+constexpr size_t kQueryRoom = 256;
+}  // namespace
 
 // --- the mine ------------------------------------------------------------------------
 
@@ -25,7 +27,6 @@ void BlobMine::OnTriggerEnter(eng::Collider& other) {
 
 void BlobMine::Explode() {
   const eng::Vec3 p = transform().position();
-  if (gCaught.capacity() < 256) gCaught.reserve(256);
   eng::Physics::OverlapSphere(p, explosionRadius, enemyLayer, gCaught);
   for (eng::Collider* c : gCaught)
     if (auto* enemy = c->gameObject().GetComponentInParent<EnemyProperties>())
@@ -72,6 +73,7 @@ PoolQueue* BlobMineSpawner::CreatePool() {
     isExist = true;
   }
   for (BlobMine* m : bullets) m->explosionRadius = effectRadius;
+  if (gCaught.capacity() < kQueryRoom) gCaught.reserve(kQueryRoom);
   return queue;
 }
 

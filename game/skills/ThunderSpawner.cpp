@@ -7,11 +7,12 @@
 namespace game {
 
 namespace {
-std::vector<eng::Collider*> gStruck;  // a bolt's query results, reused
-}
+// A bolt's query results, reused; room made when the skill is chosen.
+std::vector<eng::Collider*> gStruck;
+constexpr size_t kQueryRoom = 512;
+}  // namespace
 
 void Thunder::Explode() {
-  if (gStruck.capacity() < 256) gStruck.reserve(256);
   eng::Physics::OverlapSphere(transform().position(), effectRadius, layer, gStruck);
   for (eng::Collider* c : gStruck)
     if (auto* enemy = c->gameObject().GetComponentInParent<EnemyProperties>())
@@ -36,7 +37,6 @@ void ThunderSpawner::Update() {
 
 eng::Vec3 ThunderSpawner::TargetPoint() {
   const eng::Vec3 c = transform().position();
-  if (found_.capacity() < 512) found_.reserve(512);
   eng::Physics::OverlapSphere(c, kSearchRadius, enemyLayer, found_);
   if (!found_.empty()) {
     const eng::Vec3 e =
@@ -83,6 +83,8 @@ PoolQueue* ThunderSpawner::CreatePool() {
   ObjectPooler::instance->CreatePool(kCrosshairTag, thunderCrosshair, kEffectSize);
   ObjectPooler::instance->CreatePool(kExplodeTag, thunderExplode, kEffectSize);
   ApplyRadius();
+  if (gStruck.capacity() < kQueryRoom) gStruck.reserve(kQueryRoom);
+  if (found_.capacity() < kQueryRoom) found_.reserve(kQueryRoom);
   return queue;
 }
 

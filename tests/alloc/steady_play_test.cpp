@@ -17,6 +17,7 @@
 #include "game/enemies/ObjectPooler.h"
 #include "game/player/Player.h"
 #include "game/run/GameManager.h"
+#include "game/skills/ProjectileSkill.h"
 #include "game/skills/SkillDamage.h"
 #include "game/skills/SkillManager.h"
 #include "game/ui/ShowSkill.h"
@@ -34,9 +35,12 @@ namespace {
 using testing_support::SceneFixture;
 
 // A weapon of the set: red skill index and the tag of its pool.
+// An empty pool: the weapon shows its skill object's first child instead
+// (the two quake rings, the shield).
 struct RingWeapon {
   int32_t skill;
   std::string_view pool;
+  int fires = 5;  // it shows something new more often than this (0: it stays out)
 };
 // A set of weapons the script takes and the seconds it measures.
 struct WeaponSet {
@@ -49,6 +53,9 @@ const WeaponSet kWeaponSets[] = {
     {"Missiles", {{2, "LightningBall"}, {3, "ChainLightning"}, {5, "BlobBall"}, {6, "RockHail"}}, 40},
     // A full hand (four weapons), so no new weapon and its pools come in the measured stretch.
     {"Vortexes", {{11, "BlackHole"}, {15, "Tornado"}, {0, "NearestBullet"}, {8, "Snake"}}, 60},
+    {"Strikes", {{9, "Thunder"}, {10, "Meteor"}, {14, "", 5}, {13, "BlobMine"}}, 60},
+    {"Companions", {{17, "BlobSentinel"}, {16, "BlobBolt"}, {12, "AirBlast"}, {19, "SoulHarvester"}}, 60},
+    {"RingAndShield", {{7, "", 0}, {18, "", 2}, {0, "NearestBullet"}, {4, "StaticDirectionBullet"}}, 60},
 };
 constexpr std::array<std::string_view, 5> kPickups{"Heart", "Chest", "TNT", "Magnet", "Coin"};
 constexpr std::array<std::string_view, 4> kGems{"Exp1", "Exp2", "Exp3", "Exp4"};
@@ -63,6 +70,10 @@ class Watch {
       if (const PoolQueue* q = ObjectPooler::instance->Find(tag))
         for (eng::GameObject* g : *q) objects_.push_back(g);
     wasActive_.assign(objects_.size(), 0);
+    Look();
+  }
+  Watch(eng::GameObject& object, eng::Transform* hero) : hero_(hero), objects_{&object} {
+    wasActive_.assign(1, 0);
     Look();
   }
   // Counts appearances, and disappearances near the hero (collected).
@@ -237,12 +248,16 @@ TEST_P(SteadyPlayAllocations, AMinuteOfPlayWithWavesKillsPickupsLevelUpsAndEvery
         run.Play(pickups, gems);
         pickups.Look();
         gems.Look();
-        return run.gameTime() >= 30 && gm.gameState == GameState::Play && eng::Time::timeScale() == 1;
+        return run.gameTime() >= 30 && run.MissingRingWeapon() < 0 && gm.gameState == GameState::Play &&
+               eng::Time::timeScale() == 1;
       },
       60 * 120));
   for (const RingWeapon& w : kRingWeapons) {
     ASSERT_TRUE(run.Holds(w.skill)) << "weapon " << w.skill << " not in hand after the warm-up";
-    weapons.emplace_back(std::array<std::string_view, 1>{w.pool}, hero);
+    if (w.pool.empty())
+      weapons.emplace_back(run.roster().RedSkill(w.skill)->transform().GetChild(0).gameObject(), hero);
+    else
+      weapons.emplace_back(std::array<std::string_view, 1>{w.pool}, hero);
   }
 
   // --- the measured minute ---
@@ -283,8 +298,8 @@ TEST_P(SteadyPlayAllocations, AMinuteOfPlayWithWavesKillsPickupsLevelUpsAndEvery
   for (size_t i = 0; i < weapons.size(); ++i) {
     EXPECT_GT(mostInFlight[i], 0) << kRingWeapons[i].pool << " had nothing out";
     // The orbs stay out; the others fire volleys (a black hole every few seconds).
-    if (kRingWeapons[i].skill != 1) {
-      EXPECT_GT(weapons[i].appeared - shots0[i], 5) << kRingWeapons[i].pool << " did not fire";
+    if (kRingWeapons[i].skill != 1 && kRingWeapons[i].fires > 0) {
+      EXPECT_GT(weapons[i].appeared - shots0[i], kRingWeapons[i].fires) << kRingWeapons[i].pool << " did not fire";
     }
     EXPECT_GT(SkillDamage::Total(kRingWeapons[i].skill), 0) << kRingWeapons[i].pool << " hurt nothing";
   }
