@@ -92,6 +92,7 @@ PoolQueue* BlobBoltSpawner::CreatePool() {
       if (auto* b = g->GetComponent<BlobBolt>()) bullets.push_back(b);
     isExist = true;
   }
+  (void)eng::Wait::Seconds(timeBetWeen);  // the shared wait made now, not in play
   return queue;
 }
 

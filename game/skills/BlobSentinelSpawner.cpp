@@ -73,6 +73,7 @@ PoolQueue* BlobSentinelSpawner::CreatePool() {
     isExist = true;
   }
   ObjectPooler::instance->CreatePool(kSlashTag, BlobSentinelSlash, kSlashSize);
+  (void)eng::Wait::Seconds(timeBetWeen);  // the shared wait made now, not in play
   return queue;
 }
 

@@ -21,6 +21,11 @@ eng::Routine Quake::DisableNova() {
 void QuakeSpawner::Awake() {
   level = 1;
   child = transform().childCount() > 0 ? &transform().GetChild(0).gameObject() : nullptr;
+  // The ring's shared waits made now, not in play.
+  if (auto* ring = child ? child->GetComponent<Quake>() : nullptr) {
+    (void)eng::Wait::Seconds(Quake::kDamageWindow);
+    (void)eng::Wait::Seconds(ring->existTime - Quake::kDamageWindow);
+  }
   Quake::damage = damage;
   timer = cooldown;
 }

@@ -124,6 +124,7 @@ PoolQueue* SoulHarvesterSpawner::CreatePool() {
     isExist = true;
   }
   ObjectPooler::instance->CreatePool(kCurseRainTag, curseRain, kCurseRainSize);
+  (void)eng::Wait::Seconds(timeBetWeen);  // the shared wait made now, not in play
   return queue;
 }
 

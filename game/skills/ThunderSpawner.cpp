@@ -85,6 +85,8 @@ PoolQueue* ThunderSpawner::CreatePool() {
   ApplyRadius();
   if (gStruck.capacity() < kQueryRoom) gStruck.reserve(kQueryRoom);
   if (found_.capacity() < kQueryRoom) found_.reserve(kQueryRoom);
+  // The shared waits made now, not in play.
+  for (float s : {timeBetween, kMarkToBolt, kBoltToHit}) (void)eng::Wait::Seconds(s);
   return queue;
 }
 
