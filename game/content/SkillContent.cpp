@@ -611,9 +611,12 @@ void BuildSkillObjects(eng::GameObject& hero) {
     const int32_t index = entry.Int("index", {.min = 0, .max = SkillTag::kLastRed});
     if (placed[static_cast<size_t>(index)]) entry.Fail("index", eng::Cat("repeats red skill ", index));
     placed[static_cast<size_t>(index)] = true;
-    entry.String("family");  // every entry names its family, built or not
-    if (ProjectileSkill* skill = AddSkillFamily(*objects[static_cast<size_t>(index)], entry))
-      skill->soundFX = Sounds::Shot(index);
+    // Every entry names a weapon family of this game: an index is never
+    // offered without a weapon behind it.
+    const std::string family = entry.String("family");
+    ProjectileSkill* skill = AddSkillFamily(*objects[static_cast<size_t>(index)], entry);
+    if (!skill) entry.Fail("family", eng::Cat("\"", family, "\" is not a weapon family"));
+    skill->soundFX = Sounds::Shot(index);
   }
   // The roster finds red skill i as the hero's child i: children the hero
   // had before (its body, its triggers) move behind the skill objects.
