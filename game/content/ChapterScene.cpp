@@ -60,8 +60,8 @@ eng::Text& Label(eng::GameObject& parent, std::string name, std::string text, en
   return t;
 }
 
-eng::Button& ButtonWidget(eng::GameObject& parent, std::string name, std::string text, eng::Vec2 anchor,
-                          eng::Vec2 pos, eng::Vec2 size, eng::Vec4 color) {
+eng::Button& ButtonWidget(eng::GameObject& parent, std::string name, std::string text, eng::Vec2 anchor, eng::Vec2 pos,
+                          eng::Vec2 size, eng::Vec4 color) {
   eng::GameObject& g = Widget(parent, std::move(name), anchor, pos, size);
   auto& img = g.AddComponent<eng::Image>();
   img.color = color;
@@ -105,19 +105,28 @@ ChapterScene BuildChapterScene(eng::Engine& engine, const ChapterSceneOptions& o
   skillLists.AddComponent<SkillListRender>();
   skillLists.SetActive(false);
 
+  // The run controller shows `joystick` for play and, on every level-up and
+  // chest, hides it together with its first child. So the first child is the
+  // walking hint, which is meant to go for good once the player has played a
+  // level; the stick itself (base and knob) is the second child and comes back
+  // with its holder.
   eng::GameObject& joystick = Widget(canvas, "Joystick", {0.5f, 0}, {0, 300}, {360, 360});
-  auto& stickBase = joystick.AddComponent<eng::Image>();
+  Label(joystick, "Hint", "Drag to walk", {0.5f, 1}, {0, 70}, {700, 80}, 48).color = {1, 1, 1, 0.7f};
+  eng::GameObject& stick = joystick.AddChild("Stick");
+  stick.AddComponent<eng::RectTransform>().Stretch();
+  auto& stickBase = stick.AddComponent<eng::Image>();
   stickBase.color = {1, 1, 1, 0.18f};
   stickBase.cornerRadius = 180;  // round
   stickBase.sprite = "joystick_base";
-  auto& stickHandle = Widget(joystick, "Handle", {0.5f, 0.5f}, {0, 0}, {160, 160}).AddComponent<eng::Image>();
+  auto& stickHandle = Widget(stick, "Handle", {0.5f, 0.5f}, {0, 0}, {160, 160}).AddComponent<eng::Image>();
   stickHandle.color = {1, 1, 1, 0.55f};
   stickHandle.cornerRadius = 80;
   stickHandle.sprite = "joystick_handle";
+  stickHandle.raycastTarget = false;  // the base alone decides what is a press on the stick
   joystick.SetActive(false);
 
-  eng::Button& pauseButton = ButtonWidget(canvas, "PauseButton", "II", {1, 1}, {-110, -110}, {140, 140},
-                                          {0.15f, 0.17f, 0.22f, 0.85f});
+  eng::Button& pauseButton =
+      ButtonWidget(canvas, "PauseButton", "II", {1, 1}, {-110, -110}, {140, 140}, {0.15f, 0.17f, 0.22f, 0.85f});
   pauseButton.gameObject().SetActive(false);
 
   eng::Text& continueText = Label(canvas, "ContinueText", "Tap to continue", {0.5f, 0.5f}, {0, -200}, {900, 100}, 64);
@@ -175,7 +184,7 @@ ChapterScene BuildChapterScene(eng::Engine& engine, const ChapterSceneOptions& o
   InstallHeroRoster();
   const SoundContent sound = BuildSoundContent();
   BuildHudContent(engine, scene);
-  BuildHero(engine, {.player = &playerObject, .camera = &cameraObject, .canvas = &canvas, .joystick = &joystick});
+  BuildHero(engine, {.player = &playerObject, .camera = &cameraObject, .canvas = &canvas, .joystick = &stick});
   BuildShopContent(engine, {.canvas = &canvas, .managers = &managers, .player = &playerObject});
   BuildWorld(engine, {.managers = &managers, .player = &playerObject, .chapter = options.chapter});
   eng::GameObject& boss = *BuildBossContent(engine, {.chapter = options.chapter,
@@ -189,7 +198,7 @@ ChapterScene BuildChapterScene(eng::Engine& engine, const ChapterSceneOptions& o
                                                         .managers = &managers,
                                                         .player = &playerObject,
                                                         .boss = &boss})
-                                  .chapter;
+                                 .chapter;
   BuildSkillContent(engine, {.player = playerObject,
                              .managers = managers,
                              .levelUpPanel = levelUpPanel,

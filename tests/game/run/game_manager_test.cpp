@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "engine/platform/player_prefs.h"
+#include "engine/ui/joystick.h"
 #include "game/enemies/EnemyProperties.h"
 #include "game/enemies/EnemySpawner.h"
 #include "game/enemies/ObjectPooler.h"
+#include "game/player/Move.h"
 #include "game/player/Player.h"
 #include "game/run/ChapterManager.h"
 #include "game/run/DataManager.h"
@@ -102,6 +104,30 @@ TEST_F(GameManagerTest, TwoLevelUpsInTheSameFrameStillOfferTwoChoices) {
   ASSERT_TRUE(f.RunUntil([&] { return gm().gameState == GameState::LevelUp; }, 200));
   EXPECT_EQ(spy.levels, (std::vector<int>{2, 3}));
   EXPECT_TRUE(gm().levelUpPanel->activeSelf());
+}
+
+TEST_F(GameManagerTest, TheStickAndItsKnobComeBackAfterEveryLevelUpAndChest) {
+  StartRun();
+  ChooseAndResume();
+  auto* stick = gm().player->GetComponent<Move>()->joystick;
+  ASSERT_NE(stick, nullptr);
+  for (GameState interruption : {GameState::LevelUp, GameState::GetChest, GameState::LevelUp}) {
+    Player::instance->level += 1;
+    Request(interruption);
+    ASSERT_TRUE(f.RunUntil([&] { return gm().gameState == interruption; }, 200));
+    EXPECT_FALSE(stick->gameObject().activeInHierarchy());
+    if (interruption == GameState::GetChest) {
+      gm().chestPanel->SetActive(false);
+      Request(GameState::Play);
+      f.Tap({540, 900});
+    } else {
+      ChooseAndResume();
+    }
+    ASSERT_EQ(gm().gameState, GameState::Play);
+    EXPECT_TRUE(stick->gameObject().activeInHierarchy()) << ToString(interruption);
+    ASSERT_NE(stick->handle(), nullptr);
+    EXPECT_TRUE(stick->handle()->gameObject().activeInHierarchy()) << "the knob, after " << ToString(interruption);
+  }
 }
 
 TEST_F(GameManagerTest, ALevelGainedDuringTheWinSequenceOpensNoPanel) {
