@@ -64,11 +64,21 @@ void GameManager::OnDestroy() {
 void GameManager::_setGameState(GameState state) {
   prevState = gameState;
   switch (state) {
-    case GameState::Awake: gameAwake(); break;
-    case GameState::Start: gameStart(); break;
-    case GameState::Play: _play(); break;
-    case GameState::LevelUp: StartCoroutine(_levelUp()); break;
-    case GameState::GetChest: _gacha(); break;
+    case GameState::Awake:
+      gameAwake();
+      break;
+    case GameState::Start:
+      gameStart();
+      break;
+    case GameState::Play:
+      _play();
+      break;
+    case GameState::LevelUp:
+      StartCoroutine(_levelUp());
+      break;
+    case GameState::GetChest:
+      _gacha();
+      break;
     case GameState::Win:
       playTimeInterval = eng::Time::Now() - startPlayTime;
       Analytics::LogLevelWin(curChapter, PlayTimeSeconds());
@@ -92,8 +102,12 @@ void GameManager::_setGameState(GameState state) {
       SetActive(pauseBtn, false);
       if (revivePanel) revivePanel->gameObject().SetActive(true);
       break;
-    case GameState::Pause: SetState(GameState::Pause); break;
-    default: eng::Log::Warning("Not a valid game state"); break;
+    case GameState::Pause:
+      SetState(GameState::Pause);
+      break;
+    default:
+      eng::Log::Warning("Not a valid game state");
+      break;
   }
 }
 
@@ -145,8 +159,6 @@ float GameManager::PlayTimeSeconds() {
 eng::Routine GameManager::_levelUp() {
   int32_t level = Player::instance ? Player::instance->level : 1;
   if (levelText) levelText->text = eng::Cat("Level ", level);
-  // The panel puts "Level " before the number itself.
-  if (PanelController::instance) PanelController::instance->_setLevelText(eng::Cat(level));
   ScaleEnemyHP();
   ScaleEnemyDamage();
   co_await eng::Wait::Seconds(levelUpTime);
@@ -157,8 +169,9 @@ eng::Routine GameManager::_levelUp() {
   if (gameState == GameState::Win || gameState == GameState::Lose) co_return;
   // Two level-ups whose delays end in the same frame (two gems in one step)
   // would both fill the one panel and lose a choice: the later one waits
-  // until the earlier choice is taken.
-  while (levelUpPanel && levelUpPanel->activeSelf()) co_await eng::Wait::NextFrame();
+  // until the earlier choice is taken and whatever it opened (the bonus
+  // offer, a chest, a revive) has handed the run back to Play.
+  while (gameState != GameState::Play || AnyPanelOpen()) co_await eng::Wait::NextFrame();
   if (SkillManager::instance) {
     if (SkillManager::instance->checkFullLevel())
       SkillManager::instance->RandomCoin();
@@ -168,6 +181,10 @@ eng::Routine GameManager::_levelUp() {
   SetState(GameState::LevelUp);
   SetActive(pauseBtn, false);
   ResetJoyStick();
+  // Titled now, not when the level was gained: a second level gained in the
+  // meantime titles its own panel later. The panel puts "Level " before the
+  // number itself.
+  if (PanelController::instance) PanelController::instance->_setLevelText(eng::Cat(level));
   SetActive(levelUpPanel, true);
   if (chapter) chapter->WaveControl(level);
 }
@@ -233,6 +250,12 @@ void GameManager::_awakeExp(std::string_view tag) {
       gem->_moveToTop();
     }
   }
+}
+
+bool GameManager::AnyPanelOpen() const {
+  auto shown = [](const eng::Component* panel) { return panel && panel->gameObject().activeSelf(); };
+  return (levelUpPanel && levelUpPanel->activeSelf()) || (chestPanel && chestPanel->activeSelf()) ||
+         shown(bonusSkillPanel) || shown(revivePanel) || shown(endGamePanel);
 }
 
 void GameManager::ResetJoyStick() {

@@ -93,6 +93,8 @@ class GameManager : public eng::Component {
   // Every write of gameState goes through here (the event trace sees it).
   void SetState(GameState state);
   eng::Routine _levelUp();
+  // A panel of the run (choice, chest, bonus offer, revive, end) is on screen.
+  bool AnyPanelOpen() const;
   eng::Routine Win();
   // Whole-seconds component (0 to 59) of the run's play time so far.
   float PlayTimeSeconds();

@@ -124,5 +124,31 @@ TEST_F(RunFlowTest, AScriptedPlayerOpensAndClosesEveryPanelOfARun) {
   }
 }
 
+// Two levels gained in one step: each panel names its own level, and when
+// the first choice lands on the bonus level the second waits for the offer.
+TEST_F(RunFlowTest, TheSecondOfTwoLevelUpsWaitsBehindTheBonusOfferAndEachPanelNamesItsLevel) {
+  StartRun();
+  player().level = 4;  // levelToBonus is 6 at the start
+  player()._addExp(player().maxExpInLevel + 1);
+  player()._addExp(player().maxExpInLevel + 1);
+  ASSERT_EQ(player().level, 6);
+  ASSERT_TRUE(f.RunUntil([&] { return Shown("LevelUpPanel"); }, 300));
+  EXPECT_EQ(Get<eng::Text>("LevelUpPanel/Title").text, "Level 5");
+  auto& choice = Get<eng::Button>("LevelUpPanel/Choice0");
+  ASSERT_TRUE(f.RunUntil([&] { return choice.interactable; }, 600));
+  f.TapWidget(choice.gameObject());  // at level 6: the bonus offer opens
+  ASSERT_TRUE(Shown("BonusSkillPanel"));
+  f.Frames(5);
+  EXPECT_FALSE(Shown("LevelUpPanel")) << "no choice over the bonus offer";
+  Tap("BonusSkillPanel/RejectButton");
+  ASSERT_TRUE(f.RunUntil([&] { return Shown("LevelUpPanel"); }, 300));
+  EXPECT_EQ(gm().gameState, GameState::LevelUp);
+  EXPECT_FLOAT_EQ(eng::Time::timeScale(), 0) << "the game does not run behind the second choice";
+  EXPECT_EQ(Get<eng::Text>("LevelUpPanel/Title").text, "Level 6");
+  TakeChoice();
+  ResumeTouch();
+  ExpectPlaying();
+}
+
 }  // namespace
 }  // namespace game::panels_test
