@@ -1,14 +1,11 @@
 #include "game/skills/SnakeBullet.h"
 
-#include "engine/render/effects.h"
-
 namespace game {
 
 void SnakeBullet::OnEnable() {
   existTimer = existTime;
   cooldown = eng::Random::Range(0.6f, 0.9f);
   timer = cooldown;
-  if (effect) effect->Play();
 }
 
 void SnakeBullet::BulletMove() {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/render/effects.h"
 #include "game/enemies/ObjectPooler.h"
 
 namespace game {
@@ -35,8 +36,11 @@ eng::Routine SnakeBulletSpawner::Volley() {
     const eng::Vec3 c = transform().position();
     const float a = step * static_cast<float>(i);
     const eng::Vec3 p{c.x + std::cos(a), 0.3f, c.z + std::sin(a)};
-    if (ObjectPooler::instance)
-      ObjectPooler::instance->SpawnFromPool(kPoolTag, p, eng::Euler(0, SnakeYaw(i, count), 0));
+    eng::GameObject* g = ObjectPooler::instance
+                             ? ObjectPooler::instance->SpawnFromPool(kPoolTag, p, eng::Euler(0, SnakeYaw(i, count), 0))
+                             : nullptr;
+    // The spark starts once the copy stands at the muzzle (see the fan).
+    if (auto* snake = g ? g->GetComponent<SnakeBullet>() : nullptr; snake && snake->effect) snake->effect->Play();
     co_await eng::Wait::Seconds(timeBetween);
   }
 }

@@ -1,14 +1,12 @@
 #include "game/skills/StaticDirectionBullet.h"
 
 #include "engine/physics/physics.h"
-#include "engine/render/effects.h"
 #include "game/skills/SkillCommon.h"
 
 namespace game {
 
 void StaticDirectionBullet::OnEnable() {
   curJumpCount = jumpCount;
-  if (effect) effect->Play();
 }
 
 void StaticDirectionBullet::BulletMove() {

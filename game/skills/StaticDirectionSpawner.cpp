@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/render/effects.h"
 #include "game/enemies/ObjectPooler.h"
 #include "game/skills/SkillCommon.h"
 
@@ -35,8 +36,12 @@ eng::Routine StaticDirectionSpawner::Volley() {
     const float a = step * static_cast<float>(i);
     const eng::Vec3 p{c.x + std::cos(a) * 0.5f, 0.5f, c.z + std::sin(a) * 0.5f};
     if (eng::GameObject* g =
-            ObjectPooler::instance ? ObjectPooler::instance->SpawnFromPool(kPoolTag, p, eng::Identity()) : nullptr)
+            ObjectPooler::instance ? ObjectPooler::instance->SpawnFromPool(kPoolTag, p, eng::Identity()) : nullptr) {
       skills::FaceAwayFrom(g->transform(), {c.x, 0.5f, c.z});
+      // The spark starts here, once the copy stands at the muzzle: in the
+      // bullet's own activation its child would reset it, at the old place.
+      if (auto* bullet = g->GetComponent<StaticDirectionBullet>(); bullet && bullet->effect) bullet->effect->Play();
+    }
     co_await eng::Wait::Seconds(timeBetWeen);
   }
 }

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/render/effects.h"
+
 #include "game/skills/AroundPlayerBulletSpawn.h"
 #include "game/skills/NearestBulletSpawn.h"
 #include "game/skills/SnakeBulletSpawner.h"
@@ -160,6 +162,49 @@ TEST(StaticDirectionSpawner, TheFanSpreadsEvenlyOutwardFromAHalfUnitRing) {
     eng::Transform& t = s.bullets[static_cast<size_t>(i)]->transform();
     ExpectNear(t.position(), ring * 0.5f + eng::Vec3{0, 0.5f, 0});
     ExpectNear(t.forward(), ring);
+  }
+}
+
+// --- muzzle sparks ------------------------------------------------------------------------
+
+// Every shot of the three shooting families shows its spark where the
+// bullet starts, not where the pooled copy was before.
+template <class Spawner>
+void ExpectSparkAtEachShot(const std::string& family, const char* settings) {
+  SkillHarness h;
+  auto& s = h.Add<Spawner>(Entry(family, 1, 10, 0.5f, 1, 4, settings));
+  h.Choose(s);
+  for (int shot = 0; shot < 3; ++shot) {
+    SCOPED_TRACE(shot);
+    h.hero.transform().SetPosition({5.0f * static_cast<float>(shot + 1), 0, 0});
+    s.timer = 0;
+    h.Frames(2);
+    // The copy the pool handed out for this shot: the one by the hero.
+    auto* bullet = s.bullets[0];
+    for (auto* b : s.bullets)
+      if (b->gameObject().activeSelf() && eng::Distance(b->transform().position(), h.hero.transform().position()) < 2)
+        bullet = b;
+    ASSERT_TRUE(bullet->gameObject().activeSelf());
+    ASSERT_NE(bullet->effect, nullptr);
+    ASSERT_TRUE(bullet->effect->isPlaying()) << "the spark shows";
+    const eng::Vec3 start = bullet->effect->particles()[0].position;
+    EXPECT_LT(eng::Distance(start, bullet->transform().position()), 0.5f) << "at the muzzle";
+    h.Seconds(0.6f);
+  }
+}
+
+TEST(MuzzleSpark, EachShotOfTheThreeShootingFamiliesShowsItsSparkAtTheMuzzle) {
+  {
+    SCOPED_TRACE("nearest");
+    ExpectSparkAtEachShot<NearestBulletSpawn>("NearestBulletSpawn", R"({"speed": 0, "range": 10})");
+  }
+  {
+    SCOPED_TRACE("fan");
+    ExpectSparkAtEachShot<StaticDirectionSpawner>("StaticDirectionSpawner", R"({"speed": 0})");
+  }
+  {
+    SCOPED_TRACE("snake");
+    ExpectSparkAtEachShot<SnakeBulletSpawner>("SnakeBulletSpawner", R"({"speed": 0})");
   }
 }
 
