@@ -119,7 +119,7 @@ void GameManager::gameAwake() {
 
 void GameManager::gameStart() {
   SetState(GameState::Start);
-  if (SkillManager::instance) SkillManager::instance->RandomSkill();
+  if (SkillManager::instance && !SkillManager::instance->RandomSkill()) SkillManager::instance->RandomCoin();
   SetActive(levelUpPanel, true);
   SetActive(skillLists, true);
   if (PanelController::instance && Player::instance)
@@ -173,10 +173,11 @@ eng::Routine GameManager::_levelUp() {
   // offer, a chest, a revive) has handed the run back to Play.
   while (gameState != GameState::Play || AnyPanelOpen()) co_await eng::Wait::NextFrame();
   if (SkillManager::instance) {
-    if (SkillManager::instance->checkFullLevel())
+    // A roster with nothing left to draw that checkFullLevel does not count
+    // as complete would leave the last choices on the buttons, and taking
+    // one again could raise a skill past its cap: offer the coins instead.
+    if (SkillManager::instance->checkFullLevel() || !SkillManager::instance->RandomSkill())
       SkillManager::instance->RandomCoin();
-    else
-      SkillManager::instance->RandomSkill();
   }
   SetState(GameState::LevelUp);
   SetActive(pauseBtn, false);

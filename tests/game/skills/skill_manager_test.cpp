@@ -152,6 +152,21 @@ TEST(SkillRoster, WithNoCandidateTheChoiceFailsAndTheButtonsKeepWhatTheyShowed) 
   EXPECT_EQ(Shown(), before);
 }
 
+TEST(SkillRoster, ALevelUpWithNothingLeftToDrawOffersTheCoinsNotTheLastChoices) {
+  // Outside the first chapter skill 28's second level waits for hero level
+  // 16: at 12 nothing is left to draw, yet the roster is not complete.
+  SceneFixture f(2);
+  Hero().level = 12;
+  Own({{0, 10}, {1, 10}, {4, 10}, {8, 10}, {21, 10}, {22, 10}, {23, 10}, {28, 1}});
+  ASSERT_FALSE(Roster().checkFullLevel());
+  Roster().buttons[0]->RenderSkill(0);  // what the previous choice left on the buttons
+  Roster().buttons[1]->RenderSkill(23);
+  GameManager::instance->_setGameState(GameState::Play);
+  GameManager::instance->_setGameState(GameState::LevelUp);
+  ASSERT_TRUE(f.RunUntil([] { return GameManager::instance->gameState == GameState::LevelUp; }, 120));
+  EXPECT_EQ(Shown(), (std::array<int32_t, 3>{SkillTag::kCoin, -1, -1}));
+}
+
 TEST(SkillRoster, EightCandidatesAtLevelFiveSetTheRedRateToFiftyAndAreDrawnUniformly) {
   SceneFixture f(1);
   Hero().level = 5;
