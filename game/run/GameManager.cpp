@@ -171,7 +171,7 @@ eng::Routine GameManager::_levelUp() {
   // would both fill the one panel and lose a choice: the later one waits
   // until the earlier choice is taken and whatever it opened (the bonus
   // offer, a chest, a revive) has handed the run back to Play.
-  while (gameState != GameState::Play || AnyPanelOpen()) co_await eng::Wait::NextFrame();
+  while (RunHeldByPanel()) co_await eng::Wait::NextFrame();
   if (SkillManager::instance) {
     // A roster with nothing left to draw that checkFullLevel does not count
     // as complete would leave the last choices on the buttons, and taking
@@ -250,6 +250,19 @@ void GameManager::_awakeExp(std::string_view tag) {
       gem->isDetected = true;
       gem->_moveToTop();
     }
+  }
+}
+
+bool GameManager::RunHeldByPanel() const {
+  switch (gameState) {
+    case GameState::Start:
+    case GameState::LevelUp:
+    case GameState::GetChest:
+    case GameState::Revive:
+    case GameState::Pause:
+      return true;
+    default:
+      return AnyPanelOpen();
   }
 }
 

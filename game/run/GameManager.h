@@ -95,6 +95,8 @@ class GameManager : public eng::Component {
   eng::Routine _levelUp();
   // A panel of the run (choice, chest, bonus offer, revive, end) is on screen.
   bool AnyPanelOpen() const;
+  // A panel, or a state that only a panel ends, holds the run.
+  bool RunHeldByPanel() const;
   eng::Routine Win();
   // Whole-seconds component (0 to 59) of the run's play time so far.
   float PlayTimeSeconds();
