@@ -124,7 +124,10 @@ void Button::Click() {
 }
 
 void Button::OnPointerUp(Vec2, bool inside) {
-  if (inside) Click();
+  if (!inside) return;
+  if (interactable && gameObject().activeInHierarchy())
+    if (UiSystem* ui = UiSystem::Get(); ui && ui->onButtonTap) ui->onButtonTap();
+  Click();
 }
 
 void Slider::SetValue(float v) {

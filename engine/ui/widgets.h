@@ -194,6 +194,10 @@ class UiSystem {
   // Pixel size of the screen the UI lays out on.
   Vec2 screenSize() const;
 
+  // Called for every tap released over an interactable button, before the
+  // button's own listeners (a click sound for every button in one place).
+  std::function<void()> onButtonTap;
+
  private:
   void ProcessPointer();
   bool Press(PointerTarget*& slot, Vec2 screenPos);

@@ -648,6 +648,20 @@ void BuildMusicManager(eng::GameObject& root) {
   auto& sound = soundObject.AddComponent<eng::AudioSource>();
   sound.volume = kSoundVolume;
   manager.Sounds.push_back(&sound);
+
+  auto effect = [&manager](Sfx e) -> SoundClip& { return manager.effects[static_cast<size_t>(e)]; };
+  effect(Sfx::Hit) = Sounds::Hit();
+  effect(Sfx::EnemyBurst) = Sounds::EnemyBurst();
+  effect(Sfx::Gem) = Sounds::Gem();
+  effect(Sfx::Heart) = Sounds::Heart();
+  effect(Sfx::Magnet) = Sounds::Magnet();
+  effect(Sfx::Bomb) = Sounds::Bomb();
+  effect(Sfx::Chest) = Sounds::Chest();
+  effect(Sfx::Coin) = Sounds::Coin();
+  effect(Sfx::LevelUp) = Sounds::LevelUp();
+  effect(Sfx::BossWarning) = Sounds::BossWarning();
+  effect(Sfx::BossStrike) = Sounds::BossStrike();
+  effect(Sfx::ButtonTap) = Sounds::ButtonTap();
 }
 
 }  // namespace

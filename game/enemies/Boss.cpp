@@ -80,6 +80,7 @@ void Boss::SetUpFromHero(float speedFactor, float damageFactor) {
 }
 
 void Boss::ShowBossWarning() {
+  MusicManager::Play(Sfx::BossWarning);
   if (UIManager::instance && UIManager::instance->warningText) UIManager::instance->warningText->SetActive(true);
 }
 
@@ -137,6 +138,7 @@ void Boss::StrikeHero(eng::Vec3 spot, float radius, int layerMask) const {
   // Only the hero's body counts: its triggers (the magnet reaches far
   // beyond it) sit on the same layer.
   if (!eng::Physics::CheckSphere(spot, radius, layerMask, eng::QueryTriggerInteraction::Ignore)) return;
+  MusicManager::Play(Sfx::BossStrike);
   if (Player::instance) Player::instance->_takeDamage(damage);
 }
 

@@ -8,6 +8,7 @@
 #include "game/enemies/FloatDamageText.h"
 #include "game/enemies/ObjectPooler.h"
 #include "game/player/HealthBar.h"
+#include "game/player/MusicManager.h"
 #include "game/player/Player.h"
 #include "game/run/GameManager.h"
 #include "game/services/GameEvents.h"
@@ -92,6 +93,7 @@ void EnemyProperties::OnTriggerEnter(eng::Collider& other) {
   if (!rule) return;
   eng::Vec3 from = other.transform().position();
   eng::Quat turned = other.transform().rotation();
+  MusicManager::Play(Sfx::Hit);
   if (rule->damage)
     TakeSkillDamage(*rule->damage);
   else
@@ -130,6 +132,7 @@ void EnemyProperties::DestroyEnemy() {
     if (ObjectPooler::instance && ObjectPooler::instance->pool)
       transform().SetParent(&ObjectPooler::instance->pool->transform());
     eng::Vec3 p = transform().position();
+    MusicManager::Play(Sfx::EnemyBurst);
     if (ObjectPooler::instance)
       ObjectPooler::instance->SpawnFromPool("BloodExplosion", p + eng::Vec3(0, 0.5f, 0), eng::Identity());
     if (EnemySpawner* spawner = EnemySpawner::instance) {

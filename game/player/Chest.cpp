@@ -1,6 +1,7 @@
 #include "game/player/Chest.h"
 
 #include "engine/physics/physics.h"
+#include "game/player/MusicManager.h"
 #include "game/player/Player.h"
 #include "game/run/GameManager.h"
 
@@ -11,6 +12,7 @@ void Chest::OnTriggerEnter(eng::Collider& other) {
 }
 
 void Chest::_process() {
+  MusicManager::Play(Sfx::Chest);
   if (GameManager::instance) GameManager::instance->_setGameState(GameState::GetChest);
   if (Player::instance) Player::instance->idleWhenLevelUp();
   gameObject().SetActive(false);

@@ -1,6 +1,7 @@
 #include "game/player/Exp.h"
 
 #include "engine/physics/physics.h"
+#include "game/player/MusicManager.h"
 #include "game/player/Player.h"
 
 namespace game {
@@ -38,6 +39,7 @@ eng::Routine Exp::MoveToPlayer() {
     eng::Vec3 target = Player::instance->transform().position() + kTargetOffset;
     eng::Vec3 p = transform().position();
     if (eng::Distance(p, target) < kArrivalDistance) {
+      MusicManager::Play(Sfx::Gem);
       if (exp > 0) Player::instance->_addExp(exp);
       gameObject().SetActive(false);  // back to its pool; ends every flight of this gem
       co_return;

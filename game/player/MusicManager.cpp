@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/platform/player_prefs.h"
+#include "engine/ui/widgets.h"
 
 namespace game {
 
@@ -18,6 +19,7 @@ void MusicManager::Awake() {
   }
   Instance = this;
   gameObject().engine().DontDestroyOnLoad(gameObject());
+  if (eng::UiSystem* ui = eng::UiSystem::Get()) ui->onButtonTap = [] { Play(Sfx::ButtonTap); };
   SetMusic();
   SetSound();
 }
@@ -54,6 +56,30 @@ void MusicManager::PlayOneShot(const std::shared_ptr<const eng::AudioClip>& clip
   // A muted source still takes the voice: the switch silences, it does not
   // change what is playing.
   Sounds.front()->PlayOneShot(clip, volumeScale);
+}
+
+void MusicManager::Play(Sfx effect) {
+  MusicManager* m = Instance;
+  if (!m) return;
+  const auto i = static_cast<size_t>(effect);
+  if (i >= kSfxCount || !m->effects[i]) return;
+  double gap = 0;
+  switch (effect) {
+    case Sfx::Hit:
+      gap = 0.07;
+      break;
+    case Sfx::EnemyBurst:
+    case Sfx::Gem:
+    case Sfx::Coin:
+      gap = 0.05;
+      break;
+    default:
+      break;
+  }
+  const double now = eng::Time::unscaledTime();
+  if (gap > 0 && m->lastStarted_[i] > 0 && now - m->lastStarted_[i] < gap) return;
+  m->lastStarted_[i] = now;
+  m->PlayOneShot(m->effects[i], SourceAudio::Sound, 0);
 }
 
 void MusicManager::PlayLoop(const std::shared_ptr<const eng::AudioClip>& clip, SourceAudio source, float) {

@@ -10,6 +10,8 @@
 // never plays twice and never restarts at a scene change.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -23,6 +25,24 @@ class AudioSource;
 }  // namespace eng
 
 namespace game {
+
+// The game's own effects, beside the skills' and bosses' clips.
+enum class Sfx : uint8_t {
+  Hit,         // a projectile or strike landing on an enemy
+  EnemyBurst,  // an enemy killed
+  Gem,         // an experience gem taken
+  Heart,       // the pickups
+  Magnet,
+  Bomb,
+  Chest,
+  Coin,
+  LevelUp,      // the level-up choice opens
+  BossWarning,  // the boss's warning banner
+  BossStrike,   // a boss's blow lands on the hero
+  ButtonTap,    // any button tapped
+  Count
+};
+inline constexpr size_t kSfxCount = static_cast<size_t>(Sfx::Count);
 
 class MusicManager : public eng::Component {
  public:
@@ -50,6 +70,15 @@ class MusicManager : public eng::Component {
   // True while a panel holds the effects (the last PauseSound call).
   bool soundPaused = false;
 
+  // The clip of each game effect (scene data; an empty one plays nothing).
+  std::array<std::shared_ptr<const eng::AudioClip>, kSfxCount> effects;
+
+  // Plays a game effect through the manager, if there is one. An effect
+  // that comes in crowds (hits, kills, gems, coins) starts again only after
+  // a short gap of real time, so forty hits in one frame are one hit heard
+  // and the music stays on top; its clip's voice limit does the rest.
+  static void Play(Sfx effect);
+
   void Awake() override;
   void OnDestroy() override;
 
@@ -75,6 +104,7 @@ class MusicManager : public eng::Component {
   void PlayMusics(bool isTurnOn);
 
  private:
+  std::array<double, kSfxCount> lastStarted_{};
   static void ApplySwitch(const std::vector<eng::AudioSource*>& sources, bool on, const Notification& turnOn,
                           const Notification& turnOff);
 };

@@ -8,6 +8,7 @@
 #include "game/enemies/EnemyFollow.h"
 #include "game/player/BossContact.h"
 #include "game/player/Move.h"
+#include "game/player/MusicManager.h"
 #include "game/player/Player.h"
 
 namespace game {
@@ -51,6 +52,7 @@ void PlayerBubble::OnTriggerEnter(eng::Collider& other) {
   Player* player = Player::instance;
   if (!player) return;
   if (g.CompareTag("Coin")) {
+    MusicManager::Play(Sfx::Coin);
     player->GainCoin(player->coinPerChapter * 5);
     return;
   }

@@ -186,6 +186,7 @@ eng::Routine GameManager::_levelUp() {
   // meantime titles its own panel later. The panel puts "Level " before the
   // number itself.
   if (PanelController::instance) PanelController::instance->_setLevelText(eng::Cat(level));
+  MusicManager::Play(Sfx::LevelUp);
   SetActive(levelUpPanel, true);
   if (chapter) chapter->WaveControl(level);
 }
