@@ -1,6 +1,7 @@
 #include "app/runner.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -42,6 +43,7 @@
 #include "game/skills/SkillManager.h"
 #include "game/ui/EndGamePanel.h"
 #include "game/ui/ShopPanel.h"
+#include "game/ui/UIManager.h"
 
 namespace app {
 
@@ -71,7 +73,24 @@ constexpr float kHeadlessFrame = 1.0f / 60.0f;
 // A headless run with no limit of its own stops after this much game time.
 constexpr double kDefaultHeadlessMinutes = 30;
 
-// Escape and a lost focus pause the game the way the pause button does.
+// SIGTERM and SIGINT ask the frame loop to stop; the run then ends as it
+// would at its frame limit, so the trace and the summary are whole.
+volatile std::sig_atomic_t gStopSignal = 0;
+
+extern "C" void OnStopSignal(int signal) {
+  gStopSignal = signal;
+}
+
+void InstallStopSignals() {
+  std::signal(SIGTERM, OnStopSignal);
+  std::signal(SIGINT, OnStopSignal);
+}
+
+bool StopRequested() {
+  return gStopSignal != 0;
+}
+
+// A lost focus pauses the game the way the pause button does.
 void PressPause() {
   game::GameManager* gm = game::GameManager::instance;
   if (!gm || !gm->pauseBtn || !gm->pauseBtn->activeInHierarchy()) return;
@@ -171,7 +190,7 @@ int RunHeadless(eng::Engine& engine, const Options& options, Bot* bot, RunSummar
     frameLimit = static_cast<int64_t>(minutes * 60.0 * 60.0 + 0.5);
   }
   if (options.runs <= 0) {
-    for (int64_t frame = 0; frame < frameLimit; ++frame) {
+    for (int64_t frame = 0; frame < frameLimit && !StopRequested(); ++frame) {
       if (bot) bot->BeforeFrame();
       engine.Frame(kHeadlessFrame);
       if (RunEnded(summary)) break;
@@ -183,7 +202,7 @@ int RunHeadless(eng::Engine& engine, const Options& options, Bot* bot, RunSummar
   int64_t runFrames = 0;
   bool ended = false;
   int64_t kills = 0;
-  while (summary.runs < options.runs) {
+  while (summary.runs < options.runs && !StopRequested()) {
     if (bot) bot->BeforeFrame();
     engine.Frame(kHeadlessFrame);
     const bool open = EndPanelOpen();
@@ -233,13 +252,15 @@ int RunWindow(eng::Engine& engine, const Options& options, Bot* bot, RunSummary&
   // One frame of the window; false ends the loop. The browser calls it at
   // each animation frame, the desktop loops on it.
   auto frame = [&]() -> bool {
-    if (window.ShouldClose()) return false;
+    if (window.ShouldClose() || StopRequested()) return false;
     window.PollEvents(engine.input());
     eng::Input& in = engine.input();
     if (in.GetKeyDown(eng::Key::F11)) window.ToggleFullscreen();
     if (in.GetKeyDown(eng::Key::F3)) renderer.ToggleOverlay();
-    bool pauseWanted = in.GetKeyDown(eng::Key::Escape) || window.ConsumeFocusLost();
-    if (pauseWanted) PressPause();
+    if (in.GetKeyDown(eng::Key::Escape) && game::UIManager::instance)
+      game::UIManager::instance->BackPressed();
+    else if (window.ConsumeFocusLost())
+      PressPause();
     if (bot) bot->BeforeFrame();
     auto now = Clock::now();
     float dt = std::chrono::duration<float>(now - last).count();
@@ -298,6 +319,8 @@ int Run(const Options& options) {
   // bookkeeping saves a large share of a crowded step.
   eng::PhysicsWorld physics(engine, eng::PhysicsSettings{.collisionEvents = false});
   engine.input().SetScreenSize({1080, 1920});
+
+  InstallStopSignals();
 
   // --- the trace ---
   std::unique_ptr<TraceWriter> trace;

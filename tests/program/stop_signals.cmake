@@ -1,0 +1,26 @@
+# SIGTERM and SIGINT end a headless run the way its end does: the trace is
+# whole lines up to a last "summary" line, and the summary line is printed.
+foreach(sig TERM INT)
+  file(REMOVE_RECURSE ${WORK}/${sig})
+  file(MAKE_DIRECTORY ${WORK}/${sig})
+  execute_process(COMMAND timeout --preserve-status -s ${sig} 3 ${PROGRAM} --headless --bot --god --chapter 1 --minutes 60
+                          --save-dir ${WORK}/${sig} --trace ${WORK}/${sig}/run.trace
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "SIG${sig}: the run did not end cleanly (${rc}): ${err}")
+  endif()
+  if(NOT out MATCHES "\"result\"")
+    message(FATAL_ERROR "SIG${sig}: no summary line was printed: ${out}")
+  endif()
+  file(READ ${WORK}/${sig}/run.trace trace)
+  string(LENGTH "${trace}" size)
+  if(size LESS 200)
+    message(FATAL_ERROR "SIG${sig}: the trace is nearly empty; the run did not get going in time")
+  endif()
+  if(NOT trace MATCHES "}\n$")
+    message(FATAL_ERROR "SIG${sig}: the trace ends mid-line")
+  endif()
+  if(NOT trace MATCHES "\"ev\":\"summary\"[^\n]*}\n$")
+    message(FATAL_ERROR "SIG${sig}: the trace's last line is not the summary")
+  endif()
+endforeach()
