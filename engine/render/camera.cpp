@@ -26,6 +26,17 @@ Letterbox ComputeLetterbox(Vec2 framebuffer, Vec2 reference) {
   return box;
 }
 
+PixelBox InnerPixels(Rect r) {
+  // A hair of slack so an edge that is a whole number up to rounding stays put.
+  constexpr float kSlack = 1e-3f;
+  PixelBox box;
+  box.x = static_cast<int>(std::ceil(r.min.x - kSlack));
+  box.y = static_cast<int>(std::ceil(r.min.y - kSlack));
+  box.width = std::max(0, static_cast<int>(std::floor(r.max.x + kSlack)) - box.x);
+  box.height = std::max(0, static_cast<int>(std::floor(r.max.y + kSlack)) - box.y);
+  return box;
+}
+
 // --- Camera ---------------------------------------------------------------------
 
 Camera::~Camera() { RenderRegistry<Camera>::Remove(*this); }

@@ -39,6 +39,15 @@ struct Letterbox {
 };
 Letterbox ComputeLetterbox(Vec2 framebuffer, Vec2 reference = kReferenceResolution);
 
+// The whole pixels inside a framebuffer rectangle. The game area's edges
+// fall between pixels in most window sizes; the world is cleared and drawn
+// only here, so a screen-wide panel (whose quad covers every pixel whose
+// centre lies in the area) dims all of it, up to the last column.
+struct PixelBox {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+PixelBox InnerPixels(Rect r);
+
 class Camera : public Component {
  public:
   ~Camera() override;

@@ -549,8 +549,10 @@ void RenderList::EmitOverlay(std::string_view text) {
   glyphs_.clear();
   TextMetrics m = Font::Get().Layout(text, o, 0, glyphs_);
   float pad = size * 0.5f;
-  Vec2 topLeft{pad, fb.y - pad};
-  Vec2 a{0, fb.y - m.size.y - 2 * pad}, b{m.size.x + 2 * pad, fb.y};
+  // The bottom-left corner: the game keeps its counters and buttons along
+  // the top, and nothing it shows in play lives down there.
+  Vec2 a{0, 0}, b{m.size.x + 2 * pad, m.size.y + 2 * pad};
+  Vec2 topLeft{pad, b.y - pad};
   QuadInstance panel = FlatQuad(Vec3(a, 0), Vec3(b.x, a.y, 0), Vec3(a.x, b.y, 0), Vec3(b, 0), {0, 0, 0, 0.6f},
                                 QuadMode::Panel);
   overlay_.push_back(panel);

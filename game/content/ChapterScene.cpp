@@ -1,6 +1,7 @@
 #include "game/content/ChapterScene.h"
 
 #include "engine/core/strings.h"
+#include "engine/render/camera.h"
 #include "engine/ui/widgets.h"
 #include "game/content/BossContent.h"
 #include "game/content/EnemyContent.h"
@@ -12,11 +13,14 @@
 #include "game/content/SkillContent.h"
 #include "game/content/SoundContent.h"
 #include "game/content/WorldContent.h"
+#include "game/enemies/BossPointer.h"
 #include "game/enemies/EnemySpawner.h"
 #include "game/enemies/ObjectPooler.h"
 #include "game/player/CameraControl.h"
+#include "game/player/ExpBar.h"
 #include "game/player/Move.h"
 #include "game/player/Player.h"
+#include "game/player/TargetIndicator.h"
 #include "game/run/ChapterManager.h"
 #include "game/run/DataManager.h"
 #include "game/run/GameManager.h"
@@ -72,6 +76,41 @@ eng::Button& ButtonWidget(eng::GameObject& parent, std::string name, std::string
   return b;
 }
 
+// The boss's pointer on the field-marker layer: a red badge reading "BOSS"
+// and an arrow, both placed by a TargetIndicator.
+void BuildBossPointer(eng::GameObject& layer, eng::GameObject& boss, eng::Camera& camera) {
+  eng::GameObject& marker = layer.AddChild("BossIndicator");
+  auto& rect = marker.AddComponent<eng::RectTransform>();
+  rect.anchorMin = rect.anchorMax = {0, 0};
+  rect.pivot = {0.5f, 0.5f};
+  rect.sizeDelta = {130, 130};
+  eng::GameObject& arrow = Widget(marker, "Arrow", {0.5f, 0.5f}, {0, 0}, {170, 170});
+  auto& arrowImage = arrow.AddComponent<eng::Image>();
+  arrowImage.sprite = "arrow";
+  arrowImage.color = {0.95f, 0.2f, 0.2f, 0.95f};
+  arrowImage.raycastTarget = false;
+  eng::GameObject& badge = Widget(marker, "Badge", {0.5f, 0.5f}, {0, 0}, {120, 120});
+  auto& badgeImage = badge.AddComponent<eng::Image>();
+  badgeImage.color = {0.72f, 0.04f, 0.08f, 0.95f};
+  badgeImage.cornerRadius = 60;
+  badgeImage.raycastTarget = false;
+  Label(badge, "Label", "BOSS", {0.5f, 0.5f}, {0, 0}, {120, 60}, 34).bold = true;
+
+  auto& indicator = marker.AddComponent<TargetIndicator>();
+  indicator.OffScreenTargetIndicator = &arrow;
+  indicator.OutOfSightOffset = 100;
+  indicator.mainCamera = &camera;
+  indicator.canvasRect = layer.GetComponent<eng::RectTransform>();
+  indicator.markerRect = &rect;
+  indicator.chest = &badge;  // the part that never turns
+  marker.SetActive(false);
+
+  auto& pointer = layer.AddComponent<BossPointer>();
+  pointer.boss = &boss;
+  pointer.indicator = &indicator;
+  pointer.marker = &marker;
+}
+
 }  // namespace
 
 ChapterScene BuildChapterScene(eng::Engine& engine, const ChapterSceneOptions& options) {
@@ -100,6 +139,32 @@ ChapterScene BuildChapterScene(eng::Engine& engine, const ChapterSceneOptions& o
   eng::GameObject& playPanel = canvas.AddChild("PlayPanel");
   playPanel.AddComponent<eng::RectTransform>().Stretch();
   eng::Text& levelText = Label(playPanel, "LevelText", "Level 1", {0.5f, 1}, {0, -150}, {600, 80}, 52);
+  // The chapter being played, on the menu and in play.
+  Label(playPanel, "ChapterText", eng::Cat("Chapter ", options.chapter), {0.5f, 1}, {0, -92}, {400, 56}, 40).color = {
+      1, 0.86f, 0.45f, 1};
+
+  // Pointers to things on the field (the chest, the boss) lie over the play
+  // screen but under every panel, which covers them.
+  eng::GameObject& fieldMarkers = canvas.AddChild("FieldMarkers");
+  fieldMarkers.AddComponent<eng::RectTransform>().Stretch();
+  scene.fieldMarkers = &fieldMarkers;
+
+  // The hero's progress to the next level, under the owned-skills strip.
+  eng::GameObject& expBarObject = Widget(playPanel, "ExpBar", {0.5f, 1}, {0, -338}, {900, 26});
+  auto& expSlider = expBarObject.AddComponent<eng::Slider>();
+  expSlider.maxValue = 5;
+  auto& expBack = expBarObject.AddComponent<eng::Image>();
+  expBack.color = {0.08f, 0.1f, 0.16f, 0.8f};
+  expBack.cornerRadius = 13;
+  expBack.raycastTarget = false;
+  auto& expFill = Widget(expBarObject, "Fill", {0.5f, 0.5f}, {0, 0}, {892, 18}).AddComponent<eng::Image>();
+  expFill.color = {0.35f, 0.75f, 1, 1};
+  expFill.cornerRadius = 9;
+  expFill.fillMethod = eng::FillMethod::Horizontal;
+  expFill.raycastTarget = false;
+  auto& expBar = expBarObject.AddComponent<ExpBar>();
+  expBar.slider = &expSlider;
+  playerObject.GetComponent<Player>()->expBar = &expBar;
 
   eng::GameObject& skillLists = Widget(playPanel, "SkillLists", {0.5f, 1}, {0, -260}, {1000, 120});
   skillLists.AddComponent<SkillListRender>();
@@ -184,7 +249,11 @@ ChapterScene BuildChapterScene(eng::Engine& engine, const ChapterSceneOptions& o
   InstallHeroRoster();
   const SoundContent sound = BuildSoundContent();
   BuildHudContent(engine, scene);
-  BuildHero(engine, {.player = &playerObject, .camera = &cameraObject, .canvas = &canvas, .joystick = &stick});
+  BuildHero(engine, {.player = &playerObject,
+                     .camera = &cameraObject,
+                     .canvas = &canvas,
+                     .joystick = &stick,
+                     .markers = &fieldMarkers});
   BuildShopContent(engine, {.canvas = &canvas, .managers = &managers, .player = &playerObject});
   BuildWorld(engine, {.managers = &managers, .player = &playerObject, .chapter = options.chapter});
   eng::GameObject& boss = *BuildBossContent(engine, {.chapter = options.chapter,
@@ -199,6 +268,7 @@ ChapterScene BuildChapterScene(eng::Engine& engine, const ChapterSceneOptions& o
                                                         .player = &playerObject,
                                                         .boss = &boss})
                                  .chapter;
+  if (auto* camera = cameraObject.GetComponent<eng::Camera>()) BuildBossPointer(fieldMarkers, boss, *camera);
   BuildSkillContent(engine, {.player = playerObject,
                              .managers = managers,
                              .levelUpPanel = levelUpPanel,

@@ -22,6 +22,7 @@ struct ChapterScene {
   ObjectPooler* pooler = nullptr;
   playBtnController* buttons = nullptr;
   eng::GameObject* canvas = nullptr;
+  eng::GameObject* fieldMarkers = nullptr;  // under every panel: the chest and boss pointers
   eng::GameObject* player = nullptr;
 };
 

@@ -256,7 +256,7 @@ void BuildHero(eng::Engine&, const HeroParts& parts) {
   move.joystick = &stick;
   move.anim = &animator;
   move.playerCollider = &capsule;
-  move.targetIndicator = &BuildChestIndicator(*parts.canvas, camera);
+  move.targetIndicator = &BuildChestIndicator(parts.markers ? *parts.markers : *parts.canvas, camera);
   move.checkChestRadius = 30;
   move.chestLayer = eng::LayerBit(Layers::kChest);
   move.pushSpeed = 8;

@@ -15,6 +15,9 @@ struct HeroParts {
   eng::GameObject* camera = nullptr;    // "Main Camera", carries CameraControl
   eng::GameObject* canvas = nullptr;    // the play screen
   eng::GameObject* joystick = nullptr;  // the joystick widget (base with a handle child)
+  // A full-canvas layer under every panel for the field's markers (the chest
+  // pointer); the canvas itself when unset.
+  eng::GameObject* markers = nullptr;
 };
 
 // Camera placement in play, relative to the hero: high behind it, looking

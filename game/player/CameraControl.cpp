@@ -16,6 +16,13 @@ void CameraControl::OnEnable() {
   transform().SetRotation(eng::Identity());
 }
 
+void CameraControl::Restart() {
+  // A glide still running (a retry right after the start) must not finish
+  // later and follow the hero over the menu.
+  eng::Tweens::Kill(&transform());
+  OnEnable();
+}
+
 void CameraControl::StartGame() {
   eng::Tweens::Move(transform(), endPosition, moveDuration).SetUpdate(true).OnComplete([this] { GlideDone(); });
   eng::Tweens::Rotate(transform(), eng::Euler(endRotation), rotateDuration).SetUpdate(true);

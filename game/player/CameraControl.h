@@ -22,6 +22,9 @@ class CameraControl : public eng::Component {
 
   void Awake() override;
   void OnEnable() override;
+  // The menu's view again for a new run in the same scene: the follow let
+  // go, back at the start position, looking ahead.
+  void Restart();
 
   void StartGame();
   void WinGame();

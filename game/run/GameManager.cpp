@@ -309,8 +309,14 @@ void GameManager::Restart() {
   if (EnemySpawner::instance) EnemySpawner::instance->Restart();
   if (ObjectPooler::instance) ObjectPooler::instance->ResetAllPools();
   if (chapter) SetActive(chapter->Boss, false);
+  // The menu as at the first start: the camera's opening view, and no row
+  // of skill slots (the start shows it).
+  SetActive(skillLists, false);
   for (CameraControl* c : cameraControls)
-    if (c) SetActive(c->confetti, false);
+    if (c) {
+      SetActive(c->confetti, false);
+      c->Restart();
+    }
   if (GroundSpawner::instance) GroundSpawner::instance->Restart();
   ShopPanel::Restart();
 }

@@ -461,10 +461,9 @@ bool GlBackend::Submit(const RenderList& list, const SpriteAtlas& sprites, Font&
   glClearColor(g.barColor.x, g.barColor.y, g.barColor.z, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (g.hasCamera) {
-    Rect r = g.cameraViewport;
+    const PixelBox r = InnerPixels(g.cameraViewport);
     glEnable(GL_SCISSOR_TEST);
-    glScissor(static_cast<GLint>(r.min.x + 0.5f), static_cast<GLint>(r.min.y + 0.5f),
-              static_cast<GLsizei>(r.size().x + 0.5f), static_cast<GLsizei>(r.size().y + 0.5f));
+    glScissor(r.x, r.y, r.width, r.height);
     glClearColor(g.clearColor.x, g.clearColor.y, g.clearColor.z, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
@@ -490,8 +489,8 @@ bool GlBackend::Submit(const RenderList& list, const SpriteAtlas& sprites, Font&
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
   for (const DrawCommand& c : list.commands()) {
-    glViewport(static_cast<GLint>(c.viewport.min.x + 0.5f), static_cast<GLint>(c.viewport.min.y + 0.5f),
-               static_cast<GLsizei>(c.viewport.size().x + 0.5f), static_cast<GLsizei>(c.viewport.size().y + 0.5f));
+    const PixelBox vp = InnerPixels(c.viewport);
+    glViewport(vp.x, vp.y, vp.width, vp.height);
     if (c.depthTest) glEnable(GL_DEPTH_TEST); else glDisable(GL_DEPTH_TEST);
     glDepthMask(c.depthWrite ? GL_TRUE : GL_FALSE);
     if (c.blend) glEnable(GL_BLEND); else glDisable(GL_BLEND);

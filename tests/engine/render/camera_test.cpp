@@ -47,6 +47,26 @@ INSTANTIATE_TEST_SUITE_P(
                       LetterboxCase{"Square800", {800, 800}, {{175, 0}, {625, 800}}, 800.0f / 1920.0f}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Under a screen-wide panel the world must not show past the panel's quad:
+// every pixel the world is drawn in has its centre inside the canvas area.
+TEST(InnerPixels, TheWorldIsDrawnOnlyInPixelsAScreenWidePanelCovers) {
+  const Vec2 screens[] = {{1280, 1024}, {1280, 720}, {1366, 768},  {1920, 1080}, {1001, 777},
+                          {2560, 1440}, {540, 960},  {1080, 2400}, {800, 800}};
+  Canvas canvas;
+  for (Vec2 fb : screens) {
+    SCOPED_TRACE(testing::Message() << fb.x << "x" << fb.y);
+    const Rect area = ComputeLetterbox(fb).area;
+    const Rect panel = canvas.ScreenRect(fb);
+    const PixelBox px = InnerPixels(area);
+    EXPECT_GE(px.x + 0.5f, panel.min.x);
+    EXPECT_LE(px.x + px.width - 0.5f, panel.max.x) << "the last column is dimmed too";
+    EXPECT_GE(px.y + 0.5f, panel.min.y);
+    EXPECT_LE(px.y + px.height - 0.5f, panel.max.y);
+    EXPECT_GE(px.width, static_cast<int>(area.size().x) - 1) << "no more than the partial columns are left out";
+    EXPECT_GE(px.height, static_cast<int>(area.size().y) - 1);
+  }
+}
+
 class CameraTest : public RenderTest {};
 
 TEST_F(CameraTest, APointStraightAheadIsTheCentreOfTheGameArea) {

@@ -2,6 +2,8 @@
 // scene through the backend at the input's screen size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/renderer.h"
@@ -56,6 +58,37 @@ TEST_F(RendererTest, TheOverlayAddsItsPanelAndText) {
   EXPECT_GT(renderer.stats().instances, 10);  // a panel and the glyphs of its lines
   renderer.ToggleOverlay();
   EXPECT_FALSE(renderer.overlay());
+}
+
+// The game's counters sit along the top of the screen; the statistics keep
+// to the bottom-left corner.
+TEST_F(RendererTest, TheOverlayKeepsToTheBottomLeftCorner) {
+  struct Bounds : RecordingBackend {
+    bool Submit(const RenderList& list, const SpriteAtlas& atlas, Font& font) override {
+      const DrawCommand& last = list.commands().back();
+      top = 0;
+      right = 0;
+      for (uint32_t i = last.first; i < last.first + last.count; ++i) {
+        const QuadInstance& q = list.quadInstances()[i];
+        for (Vec3 c : {q.c00, q.c10, q.c01, q.c11}) {
+          top = std::max(top, c.y);
+          right = std::max(right, c.x);
+        }
+      }
+      return RecordingBackend::Submit(list, atlas, font);
+    }
+    float top = 0, right = 0;
+  };
+  auto backend = std::make_unique<Bounds>();
+  Bounds* seen = backend.get();
+  Renderer renderer(engine, std::move(backend));
+  renderer.SetOverlay(true);
+  engine.input().SetScreenSize({1280, 1024});
+  engine.Frame(1 / 60.0f);
+  engine.Frame(1 / 60.0f);
+  EXPECT_GT(seen->top, 0);
+  EXPECT_LT(seen->top, 1024 * 0.4f) << "clear of the top of the screen";
+  EXPECT_LT(seen->right, 1280 * 0.6f);
 }
 
 TEST_F(RendererTest, ABackendThatStopsDrawingIsReportedOnce) {

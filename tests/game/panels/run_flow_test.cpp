@@ -3,6 +3,8 @@
 // resume, death into the revive offer and out of it both ways, the end
 // panel, retry in place, and the next chapter.
 #include "game/content/LoadingScene.h"
+#include "game/player/Move.h"
+#include "game/player/TargetIndicator.h"
 #include "game/ui/EndGamePanel.h"
 #include "game/ui/RevivePanel.h"
 #include "tests/game/panels/panel_support.h"
@@ -148,6 +150,51 @@ TEST_F(RunFlowTest, TheSecondOfTwoLevelUpsWaitsBehindTheBonusOfferAndEachPanelNa
   TakeChoice();
   ResumeTouch();
   ExpectPlaying();
+}
+
+// What the player sees of the menu, to compare the first start with the
+// menu a retry brings back.
+struct MenuLook {
+  eng::Vec3 camera;
+  eng::Vec3 cameraForward;
+  eng::Vec3 hero;
+  bool heroShown;
+  bool skillSlots;
+  bool chestPointer;
+  std::string levelLabel;
+};
+
+TEST_F(RunFlowTest, TheMenuAfterARetryLooksLikeTheMenuAtTheFirstStart) {
+  eng::Transform& camera = f.engine.Find("Main Camera")->transform();
+  auto look = [&] {
+    return MenuLook{.camera = camera.position(),
+                    .cameraForward = camera.forward(),
+                    .hero = player().transform().position(),
+                    .heroShown = player().gameObject().activeInHierarchy(),
+                    .skillSlots = gm().skillLists->activeInHierarchy(),
+                    .chestPointer = Move::instance->targetIndicator->gameObject().activeInHierarchy(),
+                    .levelLabel = gm().levelText->text};
+  };
+  f.Frames(5);
+  const MenuLook first = look();
+  StartRun();
+  LevelUp();
+  // Walk away from the start and leave a chest in reach of the pointer.
+  player().transform().SetPosition({30, 0, 40});
+  f.Frames(30);
+  gm()._setGameState(GameState::Lose);
+  Tap("EndGamePanel/LoseLayout/Card/RetryButton");
+  f.Frames(5);
+  const MenuLook again = look();
+  for (int axis = 0; axis < 3; ++axis) {
+    EXPECT_NEAR(again.camera[axis], first.camera[axis], 1e-3f) << "camera, axis " << axis;
+    EXPECT_NEAR(again.cameraForward[axis], first.cameraForward[axis], 1e-3f) << "camera direction, axis " << axis;
+    EXPECT_NEAR(again.hero[axis], first.hero[axis], 1e-3f) << "hero, axis " << axis;
+  }
+  EXPECT_EQ(again.heroShown, first.heroShown);
+  EXPECT_EQ(again.skillSlots, first.skillSlots) << "the row of skill slots";
+  EXPECT_EQ(again.chestPointer, first.chestPointer) << "the chest pointer";
+  EXPECT_EQ(again.levelLabel, first.levelLabel);
 }
 
 }  // namespace
