@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "engine/core/log.h"
+#include "engine/core/strings.h"
 #include "engine/platform/durable_file.h"
 
 namespace eng {
@@ -49,6 +50,7 @@ void Preferences::Reset() {
   dirty_ = false;
   readOnly_ = false;
   lastSaveError_.clear();
+  problem_.clear();
 }
 
 bool Preferences::Open(const fs::path& directory) {
@@ -68,6 +70,7 @@ bool Preferences::Open(const fs::path& directory) {
   if (!reason.empty()) {
     Log::Warning("Preferences: cannot use the directory ", directory.string(), " (", reason,
                  "); preferences are kept in memory only and will not be saved");
+    problem_ = Cat("The save folder ", directory.string(), " cannot be used (", reason, ")");
     return false;
   }
 
@@ -139,6 +142,7 @@ bool Preferences::LoadGeneration(const fs::path& path, std::string& text, Prefer
     readOnly_ = true;
     Log::Warning("Preferences file ", path.string(), " was written by a newer version of the game (format ",
                  parsed.newerFormat, "); playing without saving, the file is left as it is");
+    problem_ = Cat("The save ", path.string(), " comes from a newer version of the game and is left as it is");
     return false;
   }
   if (!parsed.ok) {
@@ -240,6 +244,7 @@ bool Preferences::Save() {
   if (!lastSaveError_.empty()) {
     Log::Info("Preferences: saving to ", file_.string(), " works again");
     lastSaveError_.clear();
+    problem_.clear();
   }
   return true;
 }
@@ -266,6 +271,7 @@ bool Preferences::SaveFailed(std::string error) {
   if (error != lastSaveError_) {
     Log::Warning("Preferences: could not save ", file_.string(), " (", error,
                  "); the changes are kept in memory and saving is retried");
+    problem_ = Cat("The save file ", file_.string(), " cannot be written (", error, ")");
     lastSaveError_ = std::move(error);
   }
   return false;

@@ -62,6 +62,9 @@ class Preferences {
   // The file on disk was written by a newer program: it is never
   // overwritten, and the store plays from defaults without saving.
   bool ReadOnly() const { return readOnly_; }
+  // Why the store cannot keep the save on disk (the folder cannot be used,
+  // or the last save failed), in words for the player; empty while it can.
+  const std::string& problem() const { return problem_; }
 
   // Called on every accepted SetInt, changed value or not (the event trace
   // records each written preference).
@@ -97,6 +100,7 @@ class Preferences {
   bool dirty_ = false;
   bool readOnly_ = false;
   std::string lastSaveError_;
+  std::string problem_;
   WriteListener listener_;
 };
 

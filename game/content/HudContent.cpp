@@ -193,6 +193,14 @@ void RegisterHudSprites() {
     p.Paint(RightOf(Ring({56, 48}, 17, 6), 62), kWhite);
     p.Paint(RightOf(Ring({56, 48}, 31, 6), 64), kWhite);
     Register("HudSound", p);
+    // The same speaker, silent: no waves, a cross instead.
+    Picture off(96, 96);
+    off.Paint(Box({28, 48}, {9, 12}, 3), kWhite);
+    off.Paint(Triangle({30, 38}, {56, 18}, {56, 78}), kWhite);
+    off.Paint(Triangle({30, 58}, {30, 38}, {56, 78}), kWhite);
+    off.Paint(Segment({64, 36}, {86, 60}, 5), kWhite);
+    off.Paint(Segment({64, 60}, {86, 36}, 5), kWhite);
+    Register("HudSoundOff", off);
   }
   {  // a phone shaking
     Picture p(96, 96);
@@ -561,14 +569,14 @@ void BuildMenu(Hud& h) {
   h.settingBtn = &gear;
   h.ui->settingBtn = &gear.gameObject();
 
-  eng::Image& list = Img(*h.canvas, "SettingList", {1, 1}, {-40, -280}, {420, 330}, kCard, 40);
+  eng::Image& list = Img(*h.canvas, "SettingList", {1, 1}, {-40, -280}, {540, 330}, kCard, 40);
   list.raycastTarget = true;
   list.gameObject().SetActive(false);
   h.ui->settingList = &list.gameObject();
   auto switchRow = [&](const char* name, const char* label, const char* sprite, float y) -> eng::Button& {
-    Icon(list.gameObject(), eng::Cat(name, "Icon"), sprite, {-140, y}, 80);
-    Txt(list.gameObject(), eng::Cat(name, "Label"), label, {-20, y}, {180, 60}, 40, kWhite, true, eng::TextAlign::Left);
-    eng::GameObject& btn = Node(list.gameObject(), name, kCenter, {120, y}, {144, 80});
+    Icon(list.gameObject(), eng::Cat(name, "Icon"), sprite, {-200, y}, 76);
+    Txt(list.gameObject(), eng::Cat(name, "Label"), label, {-30, y}, {200, 60}, 40, kWhite, true, eng::TextAlign::Left);
+    eng::GameObject& btn = Node(list.gameObject(), name, kCenter, {170, y}, {144, 80});
     auto& hit = btn.AddComponent<eng::Image>();
     hit.color = kClear;
     auto& b = btn.AddComponent<eng::Button>();
@@ -580,12 +588,15 @@ void BuildMenu(Hud& h) {
   h.soundBtn = &switchRow("SoundBtn", "Sound", "HudSound", 75);
   h.vibrateBtn = &switchRow("VibrateBtn", "Vibrate", "HudVibrate", -75);
   h.ui->soundBtn = &h.soundBtn->gameObject();
+  if (eng::Transform* icon = list.transform().Find("SoundBtnIcon"))
+    h.ui->soundIcon = icon->gameObject().GetComponent<eng::Image>();
   h.ui->vibrateBtn = &h.vibrateBtn->gameObject();
 }
 
 // The boss warning on the play screen (the bosses show it).
 void BuildWarning(Hud& h) {
-  eng::Text& warning = Txt(*h.playPanel, "WarningText", "BOSS INCOMING!", {0, 420}, {1000, 130}, 96, kRed, true);
+  // Below the boss's bar and its name, which come with it.
+  eng::Text& warning = Txt(*h.playPanel, "WarningText", "BOSS INCOMING!", {0, 230}, {1000, 130}, 96, kRed, true);
   warning.gameObject().SetActive(false);
   warning.gameObject().AddComponent<AutoHide>().seconds = 3;
   h.ui->warningText = &warning.gameObject();
@@ -617,6 +628,7 @@ void BuildPause(Hud& h) {
     h.pause->skillDescribes[k] = &Txt(row, "Describe", "", {90, 0}, {680, 110}, 32, kDim, false, eng::TextAlign::Left);
   }
   h.resumeBtn = &Btn(card, "ResumeButton", "RESUME", {0, -700}, {600, 150}, kGreen, 64);
+  h.ui->resumeButton = h.resumeBtn;
 }
 
 // The revive offer: the ring runs out on real time, the number counts down.
@@ -772,15 +784,17 @@ void BuildChest(Hud& h, eng::GameObject& panel) {
     tag.chest = &c;
     c.randomSkillImgs.push_back(&slot);
   }
-  Txt(rewards, "BonusCaption", "+ BONUS", {0, -10}, {600, 70}, 48, kDim, true);
-  auto bonus = [&](const char* name, float x, eng::Image*& frame, eng::Image*& image) {
-    eng::GameObject& holder = Node(rewards, name, kCenter, {x, -170}, {220, 220});
+  c.rewardName = &Txt(rewards, "RewardName", "", {0, 45}, {800, 60}, 44, kWhite, true);
+  Txt(rewards, "BonusCaption", "+ BONUS", {0, -20}, {600, 60}, 44, kDim, true);
+  auto bonus = [&](const char* name, float x, eng::Image*& frame, eng::Image*& image, eng::Text*& label) {
+    eng::GameObject& holder = Node(rewards, name, kCenter, {x, -160}, {220, 220});
     frame = &Img(holder, "Frame", kCenter, {0, 0}, {220, 220}, kWhite, 0, "HudFrameYellow");
     image = &Img(holder, "Skill", kCenter, {0, 0}, {160, 160}, kWhite, 24);
+    label = &Txt(holder, "Name", "", {0, -140}, {330, 50}, 34, kWhite, true);
     holder.SetActive(false);
   };
-  bonus("Bonus1", -150, c.bonusFrame, c.get1Img);
-  bonus("Bonus2", 150, c.bonusFrame2, c.get2Img);
+  bonus("Bonus1", -170, c.bonusFrame, c.get1Img, c.get1Name);
+  bonus("Bonus2", 170, c.bonusFrame2, c.get2Img, c.get2Name);
 
   eng::Button& takeAll = Btn(rewards, "TakeAllButton", "TAKE ALL", {0, -420}, {640, 160}, kGreen, 64);
   auto& face = takeAll.gameObject().AddComponent<TicketOrAdFace>();
@@ -827,6 +841,15 @@ void BuildOverlays(Hud& h) {
   Txt(toast.gameObject(), "Label", "No internet connection", {0, 0}, {800, 110}, 50, kWhite, true);
   toast.gameObject().SetActive(false);
   h.ui->noInternetText = &toast.gameObject();
+
+  // Told once: the progress of this session will not be kept.
+  eng::Image& notice = Img(root, "SaveNotice", kCenter, {0, 420}, {980, 220}, {0.12f, 0.13f, 0.18f, 0.95f}, 40);
+  Txt(notice.gameObject(), "Title", "Progress will not be saved", {0, 50}, {940, 70}, 48, kGold, true);
+  eng::Text& detail = Txt(notice.gameObject(), "Detail", "", {0, -40}, {940, 100}, 32, kWhite);
+  notice.gameObject().AddComponent<AutoHide>().seconds = 6;
+  notice.gameObject().SetActive(false);
+  h.ui->saveNotice = &notice.gameObject();
+  h.ui->saveNoticeDetail = &detail;
 }
 
 // =====================================================================================
@@ -866,7 +889,8 @@ void Wire(Hud& h) {
 
   // Pause: the button opens the panel with a pop, resume shrinks it away.
   if (eng::GameObject* pauseBtn = Child(canvas, "PauseButton"))
-    if (auto* b = pauseBtn->GetComponent<eng::Button>())
+    if (auto* b = pauseBtn->GetComponent<eng::Button>()) {
+      ui.pauseButton = b;
       b->AddListener([panel = h.pausePanel, pause = h.pause, state] {
         if (state() != GameState::Play) return;
         eng::Transform& t = panel->transform();
@@ -876,6 +900,7 @@ void Wire(Hud& h) {
         eng::Tweens::Scale(t, {1, 1, 1}, 0.2f).SetEase(eng::Ease::OutBack).SetUpdate(true);
         pause->Pause();
       });
+    }
   h.resumeBtn->AddListener([&ui, pause = h.pause, state] {
     if (state() != GameState::Pause) return;
     pause->Resume();

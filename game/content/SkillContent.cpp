@@ -743,13 +743,14 @@ void BuildBonusOffer(eng::GameObject& panelObject) {
       ImageWidget(panelObject, "Frame", {0.5f, 0.5f}, {0, 160}, {320, 320}, {1, 1, 1, 1}, bonus->yellowFrame);
   bonus->frame = &frame;
   bonus->skillBonus = &ImageWidget(frame.gameObject(), "Skill", {0.5f, 0.5f}, {0, 0}, {220, 220}, {1, 1, 1, 1});
-  bonus->levelText = &Label(panelObject, "LevelText", "Level 2", {0.5f, 0.5f}, {0, -60}, {600, 90}, 64, true);
+  bonus->skillName = &Label(panelObject, "SkillName", "", {0.5f, 0.5f}, {0, -40}, {900, 80}, 58, true);
+  bonus->levelText = &Label(panelObject, "LevelText", "Level 2", {0.5f, 0.5f}, {0, -120}, {600, 80}, 52, true);
   auto button = [&panelObject](std::string name, std::string text, Vec2 pos, Vec4 color) -> eng::Button& {
-    eng::GameObject& g = Widget(panelObject, std::move(name), {0.5f, 0.5f}, pos, {520, 150});
+    eng::GameObject& g = Widget(panelObject, std::move(name), {0.5f, 0.5f}, pos, {680, 150});
     auto& img = g.AddComponent<eng::Image>();
     img.color = color;
     img.cornerRadius = 36;
-    Label(g, "Label", std::move(text), {0.5f, 0.5f}, {0, 0}, {500, 140}, 52, true);
+    Label(g, "Label", std::move(text), {0.5f, 0.5f}, {0, 0}, {640, 140}, 48, true);
     return g.AddComponent<eng::Button>();
   };
   button("ClaimButton", "Claim (ticket or ad)", {0, -260}, {0.2f, 0.7f, 0.3f, 1}).AddListener([bonus] {

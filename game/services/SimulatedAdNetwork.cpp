@@ -283,15 +283,15 @@ void SimulatedAdNetwork::ShowAd(MediationFormat format, const std::string& id, c
   });
 }
 
-void SimulatedAdNetwork::PutOnScreen(std::string kind, std::string placement, const AdFormatConfig& c) {
+void SimulatedAdNetwork::PutOnScreen(std::string kind, std::string /*placement*/, const AdFormatConfig& c) {
   showing_.seconds = c.seconds;
   showing_.secondsLeft = c.seconds;
   // An early close: the viewer closes the ad halfway, before its reward.
   showing_.closeAtLeft = c.seconds > 0 && Draw(c.earlyCloseRate) ? c.seconds * 0.5f : -1;
   shownSeconds_ = -1;
   if (kindText_) kindText_->text = std::move(kind);
-  if (placementText_)
-    placementText_->text = placement.empty() ? std::string() : eng::Cat("for \u201c", placement, "\u201d");
+  // The placement is our own bookkeeping name, not words for the player.
+  if (placementText_) placementText_->text = showing_.appOpen ? std::string() : "Watch to the end for your reward";
   if (countdownTrack_) countdownTrack_->SetActive(!showing_.appOpen);
   if (countdownRing_) countdownRing_->gameObject().SetActive(!showing_.appOpen);
   ShowCountdown();

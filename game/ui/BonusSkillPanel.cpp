@@ -28,6 +28,7 @@ void BonusSkillPanel::OnEnable() {
   const SkillData* data = SkillRender::instance ? SkillRender::instance->_getSkillData(skillTag) : nullptr;
   if (skillBonus && data) skillBonus->sprite = data->skillImage;
   if (levelText) levelText->text = eng::Cat("Level ", level + 1);
+  if (skillName) skillName->text = data ? data->skillName : std::string();
   if (frame) frame->sprite = skillTag <= SkillTag::kLastRed ? yellowFrame : blueFrame;
 }
 

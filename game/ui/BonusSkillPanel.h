@@ -19,6 +19,7 @@ class BonusSkillPanel : public eng::Component {
   bool canRender = false;    // the offered skill can take one more level
   eng::Image* skillBonus = nullptr;
   eng::Text* levelText = nullptr;
+  eng::Text* skillName = nullptr;  // the offered skill's name, under its picture
   eng::Image* frame = nullptr;
   std::string yellowFrame = "FrameYellow";  // frame picture for red skills
   std::string blueFrame = "FrameBlue";      // and for blue skills

@@ -38,6 +38,7 @@ void RandomChest::OnEnable() {
   if (MusicManager::Instance) MusicManager::Instance->PauseSound(true);
   SetActive(Parent(get1Img), false);
   SetActive(Parent(get2Img), false);
+  if (rewardName) rewardName->text.clear();
   SetActive(get1Btn, false);
   SetActive(get2Btn, false);
   // A chest after a coin chest, or after a draw that hid the other slots,
@@ -96,18 +97,21 @@ eng::Routine RandomChest::_wait() {
     }
   }
   ChangeFrame(randomSkill);
+  if (rewardName) rewardName->text = SkillName(randomSkill);
   if (anim) anim->SetEnabled(false);  // also without reel slots
   co_await eng::Wait::Realtime(0.5f);
 
   bonusSkill1 = existSkill[static_cast<size_t>(eng::Random::Range(0, n))];
   SetActive(Parent(get1Img), true);
   if (get1Img) get1Img->sprite = SkillPicture(bonusSkill1);
+  if (get1Name) get1Name->text = SkillName(bonusSkill1);
   if (bonusFrame) bonusFrame->sprite = FrameFor(bonusSkill1);
   co_await eng::Wait::Realtime(0.5f);
 
   bonusSkill2 = existSkill[static_cast<size_t>(eng::Random::Range(0, n))];
   SetActive(Parent(get2Img), true);
   if (get2Img) get2Img->sprite = SkillPicture(bonusSkill2);
+  if (get2Name) get2Name->text = SkillName(bonusSkill2);
   if (bonusFrame2) bonusFrame2->sprite = FrameFor(bonusSkill2);
   co_await eng::Wait::Realtime(1);
 
@@ -122,6 +126,12 @@ eng::Routine RandomChest::Btn1Active() {
 
 void RandomChest::ChangeFrame(int32_t skillTag) {
   if (frame) frame->sprite = FrameFor(skillTag);
+}
+
+const std::string& RandomChest::SkillName(int32_t skillTag) {
+  static const std::string none;
+  const SkillData* data = SkillRender::instance ? SkillRender::instance->_getSkillData(skillTag) : nullptr;
+  return data ? data->skillName : none;
 }
 
 const std::string& RandomChest::SkillPicture(int32_t skillTag) {

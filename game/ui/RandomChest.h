@@ -49,6 +49,11 @@ class RandomChest : public eng::Component {
   std::vector<eng::Image*> randomSkillImgs;  // each with a RandomChestImg
   eng::Image* get1Img = nullptr;  // each sits in its own parent object
   eng::Image* get2Img = nullptr;
+  // The names under the pictures: the main reward, then the two bonuses
+  // (each in its picture's parent, shown with it).
+  eng::Text* rewardName = nullptr;
+  eng::Text* get1Name = nullptr;
+  eng::Text* get2Name = nullptr;
   std::vector<int32_t> existSkill;
   int32_t randomSkill = -1;
   int32_t bonusSkill1 = -1;
@@ -58,6 +63,9 @@ class RandomChest : public eng::Component {
   eng::GameObject* get1Btn = nullptr;
   eng::GameObject* get2Btn = nullptr;
   eng::GameObject* getCoinBtn = nullptr;
+
+  // The name a skill goes by on the panels; empty when it has none.
+  static const std::string& SkillName(int32_t skillTag);
   eng::Image* frame = nullptr;
   eng::Image* bonusFrame = nullptr;
   eng::Image* bonusFrame2 = nullptr;

@@ -7,6 +7,7 @@
 #include "game/player/Player.h"
 #include "game/player/Vibration.h"
 #include "game/run/DataManager.h"
+#include "game/run/GameManager.h"
 #include "game/services/MediatedAdsClient.h"
 #include "game/ui/CoinRender.h"
 #include "game/ui/TicketRender.h"
@@ -38,9 +39,20 @@ void UIManager::Start() {
   SetCoinText(DataManager::LoadCoin());
   SetTicketText(DataManager::LoadTicket(), true);
   ShowSwitch(soundBtn, eng::PlayerPrefs::GetInt("MusicOn", 1) != 0);
+  ShowSoundIcon(eng::PlayerPrefs::GetInt("MusicOn", 1) != 0);
   bool vibrate = eng::PlayerPrefs::GetInt("VibrateOn", 1) != 0;
   ShowSwitch(vibrateBtn, vibrate);
   Vibration::canVibrate = vibrate;
+}
+
+void UIManager::Update() {
+  CloseSettingsOnTapOff();
+  if (saveNoticeShown || !saveNotice) return;
+  const std::string& problem = eng::PlayerPrefs::Store().problem();
+  if (problem.empty()) return;
+  saveNoticeShown = true;
+  if (saveNoticeDetail) saveNoticeDetail->text = problem;
+  saveNotice->SetActive(true);
 }
 
 // --- currency labels ------------------------------------------------------------------
@@ -118,12 +130,44 @@ bool UIManager::FlipSwitch(eng::GameObject* button) {
   return on && on->activeSelf();
 }
 
+void UIManager::CloseSettingsOnTapOff() {
+  if (!settingList || !settingList->activeSelf()) return;
+  const eng::Input& input = gameObject().engine().input();
+  if (!input.GetPointerDown()) return;
+  // A touch off the open list closes it and still does what it touched
+  // (the start button starts); the gear closes it by its own tap.
+  auto over = [&input](const eng::GameObject* g) {
+    const auto* rt = g ? g->GetComponent<eng::RectTransform>() : nullptr;
+    const eng::Canvas* canvas = rt ? rt->canvas() : nullptr;
+    if (!canvas) return false;
+    return rt->CanvasRect().Contains(canvas->ScreenToCanvas(input.pointerPosition(), input.screenSize()));
+  };
+  if (over(settingList) || over(settingBtn)) return;
+  settingList->SetActive(false);
+}
+
+void UIManager::ShowSoundIcon(bool on) {
+  if (soundIcon) soundIcon->sprite = on ? soundOnSprite : soundOffSprite;
+}
+
+void UIManager::BackPressed() {
+  GameManager* gm = GameManager::instance;
+  if (!gm) return;
+  const bool pauseOpen = pausePanel && pausePanel->gameObject().activeInHierarchy();
+  if (gm->gameState == GameState::Pause && pauseOpen) {
+    if (resumeButton) resumeButton->Click();
+  } else if (pauseButton && pauseButton->gameObject().activeInHierarchy()) {
+    pauseButton->Click();
+  }
+}
+
 void UIManager::settingBtnClick() {
   if (settingList) settingList->SetActive(!settingList->activeSelf());
 }
 
 void UIManager::SoundClick() {
   int32_t v = FlipSwitch(soundBtn) ? 1 : 0;
+  ShowSoundIcon(v != 0);
   // Music and sound effects always switch together.
   eng::PlayerPrefs::SetInt("MusicOn", v);
   eng::PlayerPrefs::SetInt("SoundOn", v);

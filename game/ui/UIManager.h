@@ -41,6 +41,10 @@ class UIManager : public eng::Component {
   // Child 0 is the "on" picture, child 1 the "off" one; one is active.
   eng::GameObject* soundBtn = nullptr;
   eng::GameObject* vibrateBtn = nullptr;
+  // The speaker beside the sound switch: it shows whether sound is on.
+  eng::Image* soundIcon = nullptr;
+  std::string soundOnSprite = "HudSound";
+  std::string soundOffSprite = "HudSoundOff";
   // Two virtual cameras; exactly one is active.
   std::array<eng::GameObject*, 2> viewCams{};
   float duration = 0.45f;  // real seconds of each menu slide
@@ -49,9 +53,15 @@ class UIManager : public eng::Component {
   eng::Text* levelText = nullptr;
   eng::GameObject* warningText = nullptr;
   eng::GameObject* loadingNoInternetImg = nullptr;
+  // The notice that the save cannot be written, shown once per program.
+  eng::GameObject* saveNotice = nullptr;
+  eng::Text* saveNoticeDetail = nullptr;
+  static inline bool saveNoticeShown = false;
 
   void Awake() override;
   void Start() override;
+  // Watches for a save that cannot be written (a cheap check of a string).
+  void Update() override;
   void OnDestroy() override;
 
   void SetCoinText(int32_t coin);
@@ -66,6 +76,12 @@ class UIManager : public eng::Component {
   void Restart();
   // Shrinks the pause panel away on real time, then deactivates it.
   void HidePausePanel();
+
+  // The back key (Escape): pauses play, and on the open pause panel resumes
+  // it, each as a tap on the button on screen would.
+  void BackPressed();
+  eng::Button* pauseButton = nullptr;
+  eng::Button* resumeButton = nullptr;
 
   void settingBtnClick();
   void SoundClick();
@@ -82,6 +98,8 @@ class UIManager : public eng::Component {
  private:
   void Slide(eng::RectTransform* rect, eng::Vec2 offset);
   void ShowSwitch(eng::GameObject* button, bool on);
+  void ShowSoundIcon(bool on);
+  void CloseSettingsOnTapOff();
   // Flips child 0 and child 1; true when child 0 is now active.
   static bool FlipSwitch(eng::GameObject* button);
   eng::Routine HideNoInternet();

@@ -183,5 +183,18 @@ TEST_F(ChestTest, WithoutANetworkTheChestStaysOpenForTheFreeReward) {
   ExpectBackInPlay();
 }
 
+TEST_F(ChestTest, EachRewardShownIsNamedUnderItsPicture) {
+  StartRun();
+  Own({{0, 3}, {4, 2}}, {{22, 1}});
+  OpenAndWaitForTheButtons();
+  for (const char* label : {"ChestPanel/RandomPanel/RewardName", "ChestPanel/RandomPanel/Bonus1/Name",
+                            "ChestPanel/RandomPanel/Bonus2/Name"}) {
+    SCOPED_TRACE(label);
+    EXPECT_TRUE(Shown(label));
+    EXPECT_FALSE(Get<eng::Text>(label).text.empty());
+  }
+  EXPECT_EQ(Get<eng::Text>("ChestPanel/RandomPanel/RewardName").text, RandomChest::SkillName(chest().randomSkill));
+}
+
 }  // namespace
 }  // namespace game::panels_test

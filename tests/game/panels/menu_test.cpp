@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,8 @@
 #include "game/ui/AdOfferPanel.h"
 #include "game/ui/UIManager.h"
 #include "tests/game/panels/panel_support.h"
+
+#include "engine/render/font.h"
 
 namespace game::panels_test {
 namespace {
@@ -233,6 +236,79 @@ TEST_F(MenuTest, SpendingATicketMarksEveryTicketLabelAndAGainDoesNot) {
   EXPECT_EQ(Get<eng::Text>("RevivePanel/Card/Tickets/Amount").text, eng::Cat(player().ticket));
   f.Frames(70);
   EXPECT_FALSE(Shown("TopBar/TicketLabel/TicketMinus")) << "the marker hides itself";
+}
+
+TEST_F(MenuTest, ATapOffTheOpenSettingsListClosesItAndATapOnTheListItselfDoesNot) {
+  OpenSettings();
+  Tap("SettingList/SoundBtnLabel");
+  EXPECT_TRUE(Shown("SettingList")) << "a tap on the list's own row";
+  f.Tap({540, 1200});
+  EXPECT_FALSE(Shown("SettingList"));
+}
+
+TEST_F(MenuTest, TheSpeakerShowsWhetherSoundIsOn) {
+  OpenSettings();
+  auto& speaker = Get<eng::Image>("SettingList/SoundBtnIcon");
+  const std::string on = speaker.sprite;
+  Tap("SettingList/SoundBtn");
+  EXPECT_NE(speaker.sprite, on) << "sound off shows another speaker";
+  Tap("SettingList/SoundBtn");
+  EXPECT_EQ(speaker.sprite, on);
+}
+
+// The settings' rows: icon, name and switch side by side, none over another.
+TEST_F(MenuTest, TheSettingsRowsKeepTheirIconsNamesAndSwitchesApart) {
+  for (const char* row : {"SoundBtn", "VibrateBtn"}) {
+    SCOPED_TRACE(row);
+    const std::string base = std::string("SettingList/") + row;
+    const eng::Rect icon = Get<eng::RectTransform>(base + "Icon").CanvasRect();
+    const eng::Rect label = Get<eng::RectTransform>(base + "Label").CanvasRect();
+    const eng::Rect toggle = Get<eng::RectTransform>(base).CanvasRect();
+    const eng::Rect list = Get<eng::RectTransform>("SettingList").CanvasRect();
+    const eng::Text& name = Get<eng::Text>(base + "Label");
+    // The name is drawn from the label's left edge; its width in the font.
+    const float nameWidth =
+        eng::Font::Get().LineWidth(name.text, name.fontSize, name.bold ? eng::FontFace::Bold : eng::FontFace::Regular);
+    EXPECT_LE(icon.max.x + 8, label.min.x) << "icon against its name";
+    EXPECT_LE(label.min.x + nameWidth + 8, toggle.min.x) << "name against the switch";
+    EXPECT_LE(toggle.max.x, list.max.x) << "the switch inside the list";
+    EXPECT_GE(icon.min.x, list.min.x) << "the icon inside the list";
+  }
+}
+
+TEST(MenuChapter, TheMenuAndThePlayScreenNameTheChapter) {
+  for (int chapter : {1, 3, 11}) {
+    SCOPED_TRACE(chapter);
+    testing_support::SceneFixture f(chapter);
+    eng::Transform* label = f.scene.canvas->transform().Find("PlayPanel")->Find("ChapterText");
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->gameObject().activeInHierarchy());
+    EXPECT_EQ(label->gameObject().GetComponent<eng::Text>()->text, "Chapter " + std::to_string(chapter));
+  }
+}
+
+TEST(SaveNotice, ASaveFolderThatCannotBeUsedIsToldOnceOnScreen) {
+  UIManager::saveNoticeShown = false;
+  {
+    testing_support::SceneFixture f;
+    eng::GameObject& notice = *UIManager::instance->saveNotice;
+    f.Frames(3);
+    EXPECT_FALSE(notice.activeSelf()) << "a store that works says nothing";
+    // A folder below a plain file can never be made.
+    const std::string folder = ::testing::TempDir() + "/save_notice_file";
+    std::ofstream(folder) << "x";
+    f.prefs.Open(folder + "/save");
+    f.Frames(2);
+    ASSERT_TRUE(notice.activeSelf());
+    EXPECT_NE(UIManager::instance->saveNoticeDetail->text.find(folder), std::string::npos);
+    f.Frames(60 * 7);
+    EXPECT_FALSE(notice.activeSelf()) << "it goes by itself";
+  }
+  testing_support::SceneFixture next;
+  next.prefs.Open(::testing::TempDir() + "/save_notice_file/save");
+  next.Frames(3);
+  EXPECT_FALSE(UIManager::instance->saveNotice->activeSelf()) << "told once, not at every scene";
+  UIManager::saveNoticeShown = false;
 }
 
 }  // namespace

@@ -89,5 +89,17 @@ TEST_F(PausePanelTest, ASecondTapOnResumeDuringTheShrinkAsksForNothing) {
   EXPECT_EQ(gm().prevState, GameState::Pause) << "the run is already back in Play";
 }
 
+TEST_F(PausePanelTest, TheBackKeyPausesAndOnThePausePanelResumes) {
+  StartRun();
+  UIManager::instance->BackPressed();
+  ASSERT_EQ(gm().gameState, GameState::Pause);
+  EXPECT_TRUE(Shown("PausePanel"));
+  f.Frames(20);
+  UIManager::instance->BackPressed();
+  EXPECT_EQ(gm().gameState, GameState::Play);
+  f.Frames(32);
+  EXPECT_FALSE(Shown("PausePanel"));
+}
+
 }  // namespace
 }  // namespace game::panels_test

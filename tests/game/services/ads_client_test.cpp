@@ -198,6 +198,20 @@ TEST_F(AdsClientTest, TheAnswerComesAFrameAfterTheClientHearsOfTheClose) {
   EXPECT_EQ(answers[0].result, ShowResult::Skipped);
 }
 
+TEST_F(AdsClientTest, TheOverlayShowsThePlayerNoInternalPlacementName) {
+  StartAds();
+  std::vector<Answer> answers;
+  Ask(answers);
+  Frames(2);
+  ASSERT_TRUE(net.overlay()->activeSelf());
+  std::vector<eng::Text*> texts;
+  net.overlay()->GetComponentsInChildren(texts);
+  ASSERT_FALSE(texts.empty());
+  for (const eng::Text* t : texts) EXPECT_EQ(t->text.find("Revive"), std::string::npos) << t->text;
+  net.Close();
+  Frames(2);
+}
+
 TEST_F(AdsClientTest, AShowIsReportedWithItsPlacementAndTheChapter) {
   MediatedAdsClient::curChapter = 5;
   StartAds();

@@ -3,6 +3,8 @@
 // offer with its ticket and ad payments, and the skill catalogue's data file.
 #include <gtest/gtest.h>
 
+#include "engine/render/font.h"
+
 #include <set>
 #include <string>
 
@@ -371,6 +373,32 @@ TEST(SkillCatalogue, EverySkillIndexHasARecordAndBadRecordsNameTheFileTheFieldAn
       EXPECT_NE(what.find(c.field), std::string::npos) << what;
       EXPECT_NE(what.find(c.reason), std::string::npos) << what;
     }
+  }
+}
+
+TEST_F(SkillPanelTest, TheBonusOfferNamesItsSkillAndItsButtonsReadOnOneLine) {
+  StartRun();
+  button(0).RenderSkill(22);
+  Take(0);
+  Offer(6, 22);
+  Take(0);
+  ASSERT_TRUE(bonus().gameObject().activeSelf());
+  ASSERT_NE(bonus().skillName, nullptr);
+  EXPECT_TRUE(bonus().skillName->gameObject().activeInHierarchy());
+  EXPECT_FALSE(bonus().skillName->text.empty());
+  for (const char* name : {"ClaimButton", "RejectButton"}) {
+    SCOPED_TRACE(name);
+    const eng::Transform* button = bonus().transform().Find(name);
+    ASSERT_NE(button, nullptr);
+    const eng::Transform* label = button->Find("Label");
+    const auto* text = label->gameObject().GetComponent<eng::Text>();
+    const float width = eng::Font::Get().LineWidth(text->text, text->fontSize,
+                                                   text->bold ? eng::FontFace::Bold : eng::FontFace::Regular);
+    EXPECT_LE(width, label->gameObject().GetComponent<eng::RectTransform>()->CanvasRect().size().x)
+        << "\"" << text->text << "\" wraps";
+    EXPECT_LE(label->gameObject().GetComponent<eng::RectTransform>()->CanvasRect().size().x,
+              button->gameObject().GetComponent<eng::RectTransform>()->CanvasRect().size().x)
+        << "the label stays in its button's frame";
   }
 }
 
