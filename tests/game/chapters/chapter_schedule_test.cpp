@@ -143,46 +143,80 @@ TEST(WaveSchedule, ChapterFivesListAfterCycleThirtyFiveIsFourAndFive) {
   EXPECT_EQ(EnemySpawner::instance->wavesCanSpawn, (std::vector<int32_t>{4, 5}));
 }
 
+// Every step of each chapter's wave schedule, as the spawnable list reads
+// right after the step's cycle; cycles between steps change nothing.
+struct WaveList {
+  int cycle;
+  std::vector<int32_t> spawnable;
+};
 struct ChapterExpectation {
   int chapter;
   int32_t waves;  // kinds the schedule opens
-  int32_t finalCycle;
-  std::vector<int32_t> finalPair;
+  std::vector<WaveList> steps;
 };
 
 const ChapterExpectation kChapters[] = {
-    {1, 8, 40, {6, 7}},  {2, 9, 45, {7, 8}},   {3, 8, 50, {6, 7}},  {4, 9, 50, {7, 8}},
-    {5, 7, 50, {5, 6}},  {6, 8, 50, {6, 7}},   {7, 10, 50, {8, 9}}, {8, 10, 50, {8, 9}},
-    {9, 6, 50, {4, 5}},  {10, 7, 50, {5, 6}},  {11, 8, 50, {6, 7}},
+    {1, 8, {{5, {0, 1}}, {10, {1, 2}}, {20, {2, 3}}, {25, {3, 4}}, {30, {4, 5}}, {35, {5, 6}}, {40, {6, 7}}}},
+    {2,
+     9,
+     {{5, {0, 1}}, {15, {1, 2}}, {20, {2, 3}}, {25, {3, 4}}, {30, {4, 5}}, {35, {5, 6}}, {40, {6, 7}}, {45, {7, 8}}}},
+    {3, 8, {{5, {0, 1}}, {10, {1, 2}}, {20, {2, 3}}, {30, {3, 4}}, {40, {4, 5}}, {45, {5, 6}}, {50, {6, 7}}}},
+    {4,
+     9,
+     {{5, {0, 1}}, {15, {1, 2}}, {25, {2, 3}}, {30, {3, 4}}, {35, {4, 5}}, {40, {5, 6}}, {45, {6, 7}}, {50, {7, 8}}}},
+    {5, 7, {{5, {0, 1}}, {10, {1, 2}}, {20, {2, 3}}, {25, {3, 4}}, {35, {4, 5}}, {40, {5, 6}}, {50, {5, 6}}}},
+    {6,
+     8,
+     {{5, {0, 1}}, {10, {1, 2}}, {20, {2, 3}}, {25, {3, 4}}, {30, {4, 5}}, {35, {5, 6}}, {45, {6, 7}}, {50, {6, 7}}}},
+    {7,
+     10,
+     {{5, {0, 1}},
+      {10, {1, 2}},
+      {20, {2, 3}},
+      {25, {3, 4}},
+      {30, {4, 5}},
+      {35, {5, 6}},
+      {40, {6, 7}},
+      {45, {7, 8}},
+      {50, {8, 9}}}},
+    {8,
+     10,
+     {{5, {0, 1}},
+      {10, {1, 2}},
+      {20, {2, 3}},
+      {25, {3, 4}},
+      {30, {4, 5}},
+      {35, {5, 6}},
+      {40, {6, 7}},
+      {45, {7, 8}},
+      {50, {8, 9}}}},
+    {9, 6, {{5, {0, 1}}, {10, {1, 2}}, {25, {2, 3}}, {35, {3, 4}}, {40, {4, 5}}, {50, {4, 5}}}},
+    {10, 7, {{5, {0, 1}}, {15, {1, 2}}, {25, {2, 3}}, {30, {3, 4}}, {40, {4, 5}}, {45, {5, 6}}, {50, {5, 6}}}},
+    {11, 8, {{5, {0, 1}}, {10, {1, 2}}, {20, {2, 3}}, {30, {3, 4}}, {40, {4, 5}}, {45, {5, 6}}, {50, {6, 7}}}},
 };
 
-TEST_P(WaveScheduleTest, EachChapterBringsItsKindsInTwoAtATimeAndSettlesOnItsFinalPair) {
+TEST_P(WaveScheduleTest, EachStepOfEachChapterOpensItsKindsAtItsCycle) {
   const ChapterExpectation& e = kChapters[GetParam() - 1];
   EXPECT_EQ(Chapters::WaveCount(e.chapter), e.waves);
   SceneFixture f(e.chapter);
   EnemySpawner& s = *EnemySpawner::instance;
   ChapterManager& c = *GameManager::instance->chapter;
-  auto schedule = Chapters::WaveSchedule(e.chapter);
-  EXPECT_EQ(schedule.back().cycle, e.finalCycle);
-  size_t steps = 0;
+  std::vector<int32_t> expected{0};
+  size_t next = 0;
   for (int n = 1; n <= 60; ++n) {
     c.EnemyControl(n);
-    for (const WaveStep& step : schedule) steps += step.cycle == n ? 1 : 0;
-    if (steps >= 2) {
-      EXPECT_EQ(s.wavesCanSpawn.size(), 2u) << "chapter " << e.chapter << ", cycle " << n;
-    }
+    if (next < e.steps.size() && e.steps[next].cycle == n) expected = e.steps[next++].spawnable;
+    EXPECT_EQ(s.wavesCanSpawn, expected) << "chapter " << e.chapter << ", cycle " << n;
   }
-  EXPECT_EQ(s.wavesCanSpawn, e.finalPair) << "chapter " << e.chapter;
   for (int32_t w = 0; w < e.waves; ++w) EXPECT_TRUE(s.waves[static_cast<size_t>(w)].canSpawn) << w;
 }
 
 INSTANTIATE_TEST_SUITE_P(AllChapters, WaveScheduleTest, ::testing::Range(1, 12));
 
-TEST(WaveSchedule, ChapterEightRunsTheScheduleOfChapterSeven) {
-  auto seven = Chapters::WaveSchedule(7);
-  auto eight = Chapters::WaveSchedule(8);
-  EXPECT_EQ(seven.data(), eight.data());
+TEST(WaveSchedule, OnlyTheElevenChaptersHaveASchedule) {
+  EXPECT_FALSE(Chapters::WaveSchedule(11).empty());
   EXPECT_TRUE(Chapters::WaveSchedule(12).empty());
+  EXPECT_TRUE(Chapters::WaveSchedule(0).empty());
 }
 
 // --- the skill lists --------------------------------------------------------------

@@ -116,14 +116,59 @@ TEST_F(MovementTest, ABlackHoleHoldsAnEnemyUntilReleasedAndASecondOneIsIgnored) 
   EXPECT_EQ(e.transform().parent(), &s.pooler().pool->transform()) << "a killed enemy returns under the pool";
 }
 
-TEST_F(MovementTest, PushesAddToTheVelocityThatOnlyActivationRelocationOrRestoreClear) {
+TEST_F(MovementTest, AnEnemyStopsAtTheHerosBubbleAndChasesAgainOnceTheBubbleLeavesIt) {
+  // Close enough that the crowd rule (which restarts the chase from three
+  // units out) leaves it alone: only the bubble decides.
+  eng::GameObject& e = s.Enemy(0, {2.2f, 0, 0});
+  EnemyFollow& f = EnemyScene::Follow(e);
+  eng::GameObject& bubble = s.f.engine.CreateObject("Bubble");
+  bubble.SetTag("PlayerBubble");
+  auto& c = bubble.AddComponent<eng::SphereCollider>();
+  c.isTrigger = true;
+  f.OnTriggerEnter(c);
+  s.f.Frames(10);
+  ASSERT_FALSE(f.isFollow);
+  const float held = eng::Distance(e.transform().position(), s.heroPosition());
+  f.OnTriggerExit(c);
+  s.f.Frames(10);
+  EXPECT_TRUE(f.isFollow);
+  EXPECT_LT(eng::Distance(e.transform().position(), s.heroPosition()), held - 0.05f) << "it walks on";
+}
+
+// A push (a bullet's, the hero's shove) is velocity on the body; the chase
+// moves the body by position and leaves it, so only these clear it.
+TEST_F(MovementTest, APushCarriesAChasingEnemyUntilActivationRelocationOrARestoreClearsIt) {
   eng::GameObject& e = s.Enemy(0, {6, 0, 0});
   EnemyFollow& f = EnemyScene::Follow(e);
+  const float z = e.transform().position().z;
   f.AddForceToBody({0, 0, 50});
-  s.f.Frames(1);
-  EXPECT_GT(f.rb->velocity.z, 0.1f);
-  f.RestoreQuaternion();
-  EXPECT_EQ(f.rb->velocity, eng::Vec3(0, 0, 0));
+  s.f.Frames(10);
+  EXPECT_GT(e.transform().position().z - z, 0.05f) << "pushed sideways while it chases along x";
+  EXPECT_GT(f.rb->velocity.z, 0.01f) << "the chase kept the push";
+  const struct {
+    const char* name;
+    void (*clear)(EnemyScene&, eng::GameObject&);
+  } clears[] = {
+      {"activation",
+       [](EnemyScene&, eng::GameObject& g) {
+         g.SetActive(false);
+         g.SetActive(true);
+       }},
+      {"relocation",
+       [](EnemyScene& sc, eng::GameObject& g) {
+         g.transform().SetPosition(sc.heroPosition() + eng::Vec3(40, 0, 0));
+         EnemyScene::Follow(g).EnemyMove();
+       }},
+      {"restore", [](EnemyScene&, eng::GameObject& g) { EnemyScene::Follow(g).RestoreQuaternion(); }},
+  };
+  for (const auto& c : clears) {
+    SCOPED_TRACE(c.name);
+    f.AddForceToBody({0, 0, 50});
+    s.f.Frames(1);
+    ASSERT_GT(f.rb->velocity.z, 0.01f);
+    c.clear(s, e);
+    EXPECT_EQ(f.rb->velocity, eng::Vec3(0, 0, 0));
+  }
 }
 
 }  // namespace
