@@ -66,7 +66,9 @@ void RectTransform::Frame(Vec2& scale, Vec2& offset, Rect& local) const {
   Vec2 aMax = parentRect.min + psize * anchorMax;
   Vec2 size = (aMax - aMin) + sizeDelta;
   Vec2 pivotPos = aMin + (aMax - aMin) * pivot + anchoredPosition;
-  Vec3 ls = transform().localScale();
+  // The canvas's own scale places it in the world (a health bar over a
+  // head); inside it, canvas units stay canvas units.
+  Vec3 ls = gameObject().GetComponent<Canvas>() ? Vec3(1, 1, 1) : transform().localScale();
   // The local frame scales around the pivot, then the parent's frame applies.
   scale = pScale * Vec2(ls.x, ls.y);
   offset = pOffset + pScale * (pivotPos - pivotPos * Vec2(ls.x, ls.y));

@@ -138,6 +138,22 @@ ChapterScene BuildChapterScene(eng::Engine& engine, const ChapterSceneOptions& o
 
   eng::GameObject& playPanel = canvas.AddChild("PlayPanel");
   playPanel.AddComponent<eng::RectTransform>().Stretch();
+  // The hero's progress to the next level, as the level label's backing.
+  eng::GameObject& expBarObject = Widget(playPanel, "ExpBar", {0.5f, 1}, {0, -166}, {560, 50});
+  auto& expSlider = expBarObject.AddComponent<eng::Slider>();
+  expSlider.maxValue = 5;
+  auto& expBack = expBarObject.AddComponent<eng::Image>();
+  expBack.color = {0.08f, 0.1f, 0.16f, 0.8f};
+  expBack.cornerRadius = 25;
+  expBack.raycastTarget = false;
+  auto& expFill = Widget(expBarObject, "Fill", {0.5f, 0.5f}, {0, 0}, {548, 38}).AddComponent<eng::Image>();
+  expFill.color = {0.25f, 0.55f, 0.95f, 1};
+  expFill.cornerRadius = 19;
+  expFill.fillMethod = eng::FillMethod::Horizontal;
+  expFill.raycastTarget = false;
+  auto& expBar = expBarObject.AddComponent<ExpBar>();
+  expBar.slider = &expSlider;
+  playerObject.GetComponent<Player>()->expBar = &expBar;
   eng::Text& levelText = Label(playPanel, "LevelText", "Level 1", {0.5f, 1}, {0, -150}, {600, 80}, 52);
   // The chapter being played, on the menu and in play.
   Label(playPanel, "ChapterText", eng::Cat("Chapter ", options.chapter), {0.5f, 1}, {0, -92}, {400, 56}, 40).color = {
@@ -149,23 +165,6 @@ ChapterScene BuildChapterScene(eng::Engine& engine, const ChapterSceneOptions& o
   fieldMarkers.AddComponent<eng::RectTransform>().Stretch();
   scene.fieldMarkers = &fieldMarkers;
 
-  // The hero's progress to the next level, under the owned-skills strip.
-  eng::GameObject& expBarObject = Widget(playPanel, "ExpBar", {0.5f, 1}, {0, -338}, {900, 26});
-  auto& expSlider = expBarObject.AddComponent<eng::Slider>();
-  expSlider.maxValue = 5;
-  auto& expBack = expBarObject.AddComponent<eng::Image>();
-  expBack.color = {0.08f, 0.1f, 0.16f, 0.8f};
-  expBack.cornerRadius = 13;
-  expBack.raycastTarget = false;
-  auto& expFill = Widget(expBarObject, "Fill", {0.5f, 0.5f}, {0, 0}, {892, 18}).AddComponent<eng::Image>();
-  expFill.color = {0.35f, 0.75f, 1, 1};
-  expFill.cornerRadius = 9;
-  expFill.fillMethod = eng::FillMethod::Horizontal;
-  expFill.raycastTarget = false;
-  auto& expBar = expBarObject.AddComponent<ExpBar>();
-  expBar.slider = &expSlider;
-  playerObject.GetComponent<Player>()->expBar = &expBar;
-
   eng::GameObject& skillLists = Widget(playPanel, "SkillLists", {0.5f, 1}, {0, -260}, {1000, 120});
   skillLists.AddComponent<SkillListRender>();
   skillLists.SetActive(false);
@@ -176,7 +175,7 @@ ChapterScene BuildChapterScene(eng::Engine& engine, const ChapterSceneOptions& o
   // level; the stick itself (base and knob) is the second child and comes back
   // with its holder.
   eng::GameObject& joystick = Widget(canvas, "Joystick", {0.5f, 0}, {0, 300}, {360, 360});
-  Label(joystick, "Hint", "Drag to walk", {0.5f, 1}, {0, 70}, {700, 80}, 48).color = {1, 1, 1, 0.7f};
+  Label(joystick, "Hint", "Drag to walk", {0.5f, 0}, {0, -90}, {700, 80}, 44).color = {1, 1, 1, 0.7f};
   eng::GameObject& stick = joystick.AddChild("Stick");
   stick.AddComponent<eng::RectTransform>().Stretch();
   auto& stickBase = stick.AddComponent<eng::Image>();

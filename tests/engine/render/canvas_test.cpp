@@ -263,5 +263,27 @@ TEST_F(CanvasTest, WorldSpaceCanvasesDrawInTheWorldOverTheScene) {
   EXPECT_NEAR(q.c11.y, 2.2f, 1e-4f);
 }
 
+// The canvas object's own rectangle (a stretched one, as the game's bars
+// have) keeps canvas units: only the world placement takes the scale.
+TEST_F(CanvasTest, AWorldCanvasWithItsOwnRectangleIsScaledOnceIntoTheWorld) {
+  camera->gameObject().SetActive(true);
+  GameObject& barObject = engine.CreateObject("HealthBarCanvas");
+  barObject.transform().SetPosition({0, 2, 0});
+  barObject.transform().SetLocalScale({0.01f, 0.01f, 0.01f});
+  Canvas& world = barObject.AddComponent<Canvas>();
+  world.renderMode = RenderMode::WorldSpace;
+  world.referenceResolution = {200, 40};
+  barObject.AddComponent<RectTransform>().Stretch();
+  Image& back = barObject.AddComponent<Image>();
+  back.color = {0, 0, 0, 1};
+  Build();
+  ASSERT_EQ(list.stats().drawCalls, 1);
+  const QuadInstance& q = list.quadInstances()[list.commands()[0].first];
+  EXPECT_NEAR(q.c00.x, -1, 1e-4f);
+  EXPECT_NEAR(q.c11.x, 1, 1e-4f);
+  EXPECT_NEAR(q.c00.y, 1.8f, 1e-4f);
+  EXPECT_NEAR(q.c11.y, 2.2f, 1e-4f);
+}
+
 }  // namespace
 }  // namespace eng::test

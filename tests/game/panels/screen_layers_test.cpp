@@ -2,6 +2,10 @@
 // order, so a panel covers everything before it.
 #include <algorithm>
 
+#include "engine/render/camera.h"
+#include "engine/render/render_list.h"
+#include "engine/render/sprite_atlas.h"
+#include "game/player/HealthBar.h"
 #include "game/player/Move.h"
 #include "game/player/TargetIndicator.h"
 #include "game/run/ChapterManager.h"
@@ -77,6 +81,35 @@ TEST_F(ScreenLayersTest, TheExperienceBarFillsTowardTheNextLevelAndStartsOverAft
   EXPECT_EQ(player().level, 2);
   EXPECT_FLOAT_EQ(bar.maxValue, static_cast<float>(player().maxExpInLevel));
   EXPECT_FLOAT_EQ(bar.value(), 1);
+}
+
+TEST_F(ScreenLayersTest, TheHerosHealthBarStandsOnScreenOverItsHeadInPlay) {
+  StartRun();
+  f.Frames(5);
+  ASSERT_NE(player().healthBar, nullptr);
+  eng::GameObject& bar = player().healthBar->gameObject();
+  ASSERT_TRUE(bar.activeInHierarchy());
+  eng::Camera* camera = eng::Camera::main();
+  ASSERT_NE(camera, nullptr);
+  const eng::Vec3 head = camera->WorldToScreenPoint(bar.transform().position());
+  const eng::Vec3 feet = camera->WorldToScreenPoint(player().transform().position());
+  const eng::Vec2 screen = f.engine.input().screenSize();
+  EXPECT_GT(head.z, 0) << "in front of the camera";
+  EXPECT_GT(head.x, 0);
+  EXPECT_LT(head.x, screen.x);
+  EXPECT_GT(head.y, feet.y) << "over the head";
+  EXPECT_LT(head.y, screen.y);
+  // Drawn, and big enough to read on a phone: the widest quad the frame
+  // puts at the bar spans more than a world unit.
+  eng::SpriteAtlas sprites;
+  eng::RenderList list;
+  list.Build(f.engine, screen, sprites);
+  const eng::Vec3 at = bar.transform().position();
+  float widest = 0;
+  for (const eng::QuadInstance& q : list.quadInstances())
+    if (eng::Distance((q.c00 + q.c11) * 0.5f, at) < 1.0f) widest = std::max(widest, eng::Distance(q.c00, q.c10));
+  EXPECT_GT(widest, 1.0f) << "the bar is drawn at its full size";
+  EXPECT_GT(player().healthBar->slider->normalizedValue(), 0.99f) << "full at the start";
 }
 
 }  // namespace
