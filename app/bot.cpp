@@ -291,6 +291,12 @@ void Bot::ChooseSkill() {
   int missing = 0;
   for (int tag : config_.takes) missing += skills && skills->LevelOf(tag) == 0 ? 1 : 0;
   const int freeSlots = skills ? game::SkillManager::kMaxOwned - static_cast<int>(skills->existRedSkills.size()) : 0;
+  // Meteor, bolts, shield and souls clear little of a crowd on their own: a
+  // hero holding nothing stronger takes another weapon first when offered.
+  auto support = [](int tag) { return tag == 10 || tag == 16 || tag == 18 || tag == 19; };
+  bool holdsStrong = false;
+  if (skills)
+    for (int32_t held : skills->existRedSkills) holdsStrong = holdsStrong || !support(held);
   for (int i = 0; i < 3; ++i) {
     game::ShowSkill* b = skills ? skills->buttons[static_cast<size_t>((i + frame_ / 7) % 3)] : nullptr;
     if (!b || !b->gameObject().activeInHierarchy() || !b->button || !b->button->interactable) continue;
@@ -299,6 +305,9 @@ void Bot::ChooseSkill() {
     if (game::SkillTag::IsRed(tag)) score = skills->RedSkill(tag) ? 3 : 0;
     if (game::SkillTag::IsRed(tag) && asked(tag)) score = 4;
     if (game::SkillTag::IsRed(tag) && !asked(tag) && skills->LevelOf(tag) == 0 && freeSlots <= missing) score = 0;
+    if (game::SkillTag::IsRed(tag) && !asked(tag) && score == 3 && skills->LevelOf(tag) == 0 && support(tag) &&
+        !holdsStrong)
+      score = 2;
     if (game::SkillTag::IsBlue(tag)) score = 2;
     if (score > bestScore) {
       bestScore = score;
