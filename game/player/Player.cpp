@@ -56,6 +56,8 @@ void Player::Update() {
 // --- damage ------------------------------------------------------------------
 
 void Player::_takeDamage(float damage) {
+  // After the run's end (a loss, or the win's last seconds) a hit does nothing.
+  if (GameManager::instance && GameManager::instance->RunEnded()) return;
   if (Blocked(damage) || godMode) return;
   curHp -= (1 - def / 100) * damage;
   if (healthBar) healthBar->_setHealth(curHp);

@@ -62,6 +62,12 @@ void GameManager::OnDestroy() {
 // --- transitions -----------------------------------------------------------------
 
 void GameManager::_setGameState(GameState state) {
+  // A run ends once. Two lethal hits in one frame, or a hit in the frame the
+  // boss dies, would end it again: a second report, the chapter stored again
+  // (a loss overwriting the win's next chapter), a revive offer over the
+  // win. The first end stands; a later request is dropped whole.
+  const bool ending = state == GameState::Win || state == GameState::Lose || state == GameState::Revive;
+  if (ending && RunEnded()) return;
   prevState = gameState;
   switch (state) {
     case GameState::Awake:
@@ -80,6 +86,7 @@ void GameManager::_setGameState(GameState state) {
       _gacha();
       break;
     case GameState::Win:
+      if (gameState == GameState::Revive) WithdrawReviveOffer();
       playTimeInterval = eng::Time::Now() - startPlayTime;
       Analytics::LogLevelWin(curChapter, PlayTimeSeconds());
       StartCoroutine(Win());
@@ -146,6 +153,15 @@ void GameManager::SetState(GameState state) {
   if (state != gameState && GameEvents::Active())
     GameEvents::Emit("state", {GameEvents::Text("from", ToString(gameState)), GameEvents::Text("to", ToString(state))});
   gameState = state;
+}
+
+void GameManager::WithdrawReviveOffer() {
+  // The offer is no end of the run and the boss's death is: the win takes
+  // over. The offer froze the game and its sounds; the win's four seconds
+  // play on.
+  if (revivePanel) revivePanel->Close();
+  eng::Time::SetTimeScale(1);
+  if (MusicManager::Instance) MusicManager::Instance->PauseSound(false);
 }
 
 float GameManager::PlayTimeSeconds() {

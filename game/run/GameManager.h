@@ -69,6 +69,8 @@ class GameManager : public eng::Component {
 
   // The single entry for every transition.
   void _setGameState(GameState state);
+  // The run is over (won or lost): nothing ends it again until the next start.
+  bool RunEnded() const { return gameState == GameState::Win || gameState == GameState::Lose; }
 
   void gameAwake();
   void gameStart();
@@ -92,6 +94,8 @@ class GameManager : public eng::Component {
  private:
   // Every write of gameState goes through here (the event trace sees it).
   void SetState(GameState state);
+  // The boss fell in the frame the hero went down: the revive offer closes.
+  void WithdrawReviveOffer();
   eng::Routine _levelUp();
   // A panel of the run (choice, chest, bonus offer, revive, end) is on screen.
   bool AnyPanelOpen() const;

@@ -32,7 +32,7 @@ struct SpyChapter : ChapterManager {
 
 class GameManagerTest : public ::testing::Test {
  protected:
-  GameManager& gm() { return *f.scene.gameManager; }
+  GameManager& gm() const { return *f.scene.gameManager; }
   // Presses the start button and waits for the glide and the first choice.
   void StartRun() {
     f.TapWidget(*gm().startBtn);
@@ -47,6 +47,127 @@ class GameManagerTest : public ::testing::Test {
 
   SceneFixture f;
 };
+
+// What leaves the run when it ends: the analytics reports, the stored
+// chapter, and the end panel's headline.
+struct EndCounts {
+  int wins = 0;
+  int losses = 0;
+  std::vector<int32_t> chapterSaves;
+};
+
+class RunEndTest : public GameManagerTest {
+ protected:
+  void SetUp() override {
+    listener_ = Analytics::AddListener([this](std::string_view name, const std::vector<AnalyticsParam>&) {
+      if (name == "level_win") ++ends.wins;
+      if (name == "level_lose") ++ends.losses;
+    });
+    f.prefs.SetWriteListener([this](std::string_view key, int32_t value) {
+      if (key == "Chapter") ends.chapterSaves.push_back(value);
+    });
+  }
+  void TearDown() override {
+    Analytics::RemoveListener(listener_);
+    f.prefs.SetWriteListener({});
+  }
+  // Spends the run's one revive the way a player does: the hero dies, the
+  // offer takes a ticket, the touch resumes and the shield wears off.
+  void UseTheRevive() {
+    Player& hero = *Player::instance;
+    hero.ticket = 1;
+    hero._takeDamage(hero.curHp + 1);
+    ASSERT_EQ(gm().gameState, GameState::Revive);
+    gm().revivePanel->Revive();
+    gm().revivePanel->Close();
+    ASSERT_EQ(gm().gameState, GameState::Play);
+    f.Tap({540, 900});
+    f.Frames(150);
+    ASSERT_FALSE(hero.blockDamage);
+    ASSERT_EQ(hero.reviveCnt, 1);
+    ASSERT_GT(hero.curHp, 0);
+  }
+  void LethalHit() { Player::instance->_takeDamage(1e6f); }
+  // The chapter's boss on the field, and a blow that kills it.
+  EnemyProperties& CallTheBoss() {
+    ChapterManager::instance->WaveControl(ChapterManager::kBossLevel);
+    return *ChapterManager::instance->Boss->GetComponent<EnemyProperties>();
+  }
+  void KillTheBoss(EnemyProperties& boss) { boss._takeDamage(static_cast<int32_t>(boss.curHp) + 1); }
+  // The headline the end panel shows: "win", "lose", or "" for none or both.
+  std::string Headline() const {
+    const EndGamePanel& panel = *gm().endGamePanel;
+    bool win = panel.WinText && panel.WinText->activeInHierarchy();
+    bool lose = panel.LoseText && panel.LoseText->activeInHierarchy();
+    return win == lose ? "" : win ? "win" : "lose";
+  }
+
+  EndCounts ends;
+
+ private:
+  int listener_ = 0;
+};
+
+TEST_F(RunEndTest, TwoLethalHitsInOneFrameAfterTheReviveEndTheRunOnce) {
+  StartRun();
+  ChooseAndResume();
+  UseTheRevive();
+  ends = {};
+  LethalHit();
+  const float health = Player::instance->curHp;
+  LethalHit();
+  EXPECT_EQ(gm().gameState, GameState::Lose);
+  EXPECT_EQ(Player::instance->curHp, health) << "a hit after the end does nothing";
+  f.Frames(60);
+  EXPECT_EQ(ends.losses, 1) << "one level_lose";
+  EXPECT_EQ(ends.chapterSaves, (std::vector<int32_t>{1})) << "the chapter stored once";
+  EXPECT_EQ(ends.wins, 0);
+  EXPECT_TRUE(gm().endGamePanel->gameObject().activeSelf());
+  EXPECT_EQ(Headline(), "lose");
+  EXPECT_FALSE(gm().revivePanel->gameObject().activeSelf());
+}
+
+// A lethal hit and the boss's death in the same frame: the first end is the
+// run's only end. The revive offer is no end: a boss killed while it opens
+// still wins.
+struct SameFrameCase {
+  const char* name;
+  bool reviveUsed;
+  bool bossFirst;
+  bool won;
+};
+
+class SameFrameEnd : public RunEndTest, public ::testing::WithParamInterface<SameFrameCase> {};
+
+TEST_P(SameFrameEnd, OnlyTheFirstEndCounts) {
+  const SameFrameCase c = GetParam();
+  StartRun();
+  ChooseAndResume();
+  if (c.reviveUsed) UseTheRevive();
+  EnemyProperties& boss = CallTheBoss();
+  f.Frames(1);
+  ends = {};
+  if (c.bossFirst) KillTheBoss(boss);
+  LethalHit();
+  if (!c.bossFirst) KillTheBoss(boss);
+  f.Frames(static_cast<int>(5.0f / SceneFixture::kFrame));
+
+  EXPECT_EQ(gm().gameState, c.won ? GameState::Win : GameState::Lose);
+  EXPECT_EQ(ends.wins, c.won ? 1 : 0);
+  EXPECT_EQ(ends.losses, c.won ? 0 : 1);
+  EXPECT_EQ(ends.chapterSaves, (std::vector<int32_t>{c.won ? 2 : 1}));
+  EXPECT_TRUE(gm().endGamePanel->gameObject().activeSelf());
+  EXPECT_EQ(Headline(), c.won ? "win" : "lose");
+  EXPECT_FALSE(gm().revivePanel->gameObject().activeSelf()) << "no revive offer over the end panel";
+  EXPECT_FALSE(boss.gameObject().activeSelf());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SameFrameEnd,
+                         ::testing::Values(SameFrameCase{"BossThenHitAfterRevive", true, true, true},
+                                           SameFrameCase{"HitThenBossAfterRevive", true, false, false},
+                                           SameFrameCase{"BossThenFirstDeath", false, true, true},
+                                           SameFrameCase{"FirstDeathThenBoss", false, false, true}),
+                         [](const ::testing::TestParamInfo<SameFrameCase>& i) { return std::string(i.param.name); });
 
 TEST_F(GameManagerTest, TheSceneStartsInAwakeWithTheStartButtonShown) {
   EXPECT_EQ(gm().gameState, GameState::Awake);
