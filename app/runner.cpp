@@ -1,5 +1,6 @@
 #include "app/runner.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -47,6 +48,22 @@
 
 namespace app {
 
+namespace {
+
+// "damage":{"tag":amount,...} for every weapon listed.
+void AppendDamage(std::string& out, const std::array<int64_t, game::SkillTag::kRedCount>& damage) {
+  out += "\"damage\":{";
+  bool first = true;
+  for (size_t tag = 0; tag < damage.size(); ++tag) {
+    if (damage[tag] < 0) continue;
+    out += eng::Cat(first ? "\"" : ",\"", tag, "\":", damage[tag]);
+    first = false;
+  }
+  out += "}";
+}
+
+}  // namespace
+
 std::string SummaryFields(const RunSummary& s) {
   std::string out;
   out += eng::Cat("\"chapter\":", s.chapter, ",\"seed\":", s.seed, ",\"result\":");
@@ -55,14 +72,8 @@ std::string SummaryFields(const RunSummary& s) {
                   ",\"sim_seconds\":", eng::FixedText(s.simSeconds, 3), ",\"coins\":", s.coins,
                   ",\"tickets\":", s.tickets);
   // Each held weapon (and any that dealt damage) under its red skill tag.
-  out += ",\"damage\":{";
-  bool first = true;
-  for (size_t tag = 0; tag < s.damage.size(); ++tag) {
-    if (s.damage[tag] < 0) continue;
-    out += eng::Cat(first ? "\"" : ",\"", tag, "\":", s.damage[tag]);
-    first = false;
-  }
-  out += "}";
+  out += ",";
+  AppendDamage(out, s.damage);
   if (s.runs > 0) out += eng::Cat(",\"runs\":", s.runs, ",\"wins\":", s.wins, ",\"losses\":", s.losses);
   return out;
 }
@@ -171,12 +182,26 @@ bool EndPanelOpen() {
          (gm->gameState == game::GameState::Win || gm->gameState == game::GameState::Lose);
 }
 
+// Adds the current run's damage by weapon to the summary's: every weapon
+// held and any other that dealt damage.
+void AddRunDamage(RunSummary& summary) {
+  for (int32_t tag = game::SkillTag::kFirstRed; tag <= game::SkillTag::kLastRed; ++tag) {
+    const int64_t dealt = game::SkillDamage::Total(tag);
+    const bool held = game::SkillManager::instance && game::SkillManager::instance->LevelOf(tag) > 0;
+    if (!held && dealt <= 0) continue;
+    int64_t& total = summary.damage[static_cast<size_t>(tag)];
+    total = std::max<int64_t>(total, 0) + dealt;
+  }
+}
+
 // One line per finished run of a campaign, with the run's own figures.
 void ReportCampaignRun(TraceWriter* trace, const RunSummary& run, int n) {
   if (!trace) return;
-  trace->WriteRaw("run_end", eng::Cat("\"n\":", n, ",\"chapter\":", run.chapter, ",\"result\":\"", run.result,
-                                      "\",\"level\":", run.level, ",\"kills\":", run.kills, ",\"coins\":", run.coins,
-                                      ",\"tickets\":", run.tickets));
+  std::string fields =
+      eng::Cat("\"n\":", n, ",\"chapter\":", run.chapter, ",\"result\":\"", run.result, "\",\"level\":", run.level,
+               ",\"kills\":", run.kills, ",\"coins\":", run.coins, ",\"tickets\":", run.tickets, ",");
+  AppendDamage(fields, run.damage);
+  trace->WriteRaw("run_end", fields);
 }
 
 int RunHeadless(eng::Engine& engine, const Options& options, Bot* bot, RunSummary& summary, TraceWriter* trace) {
@@ -218,6 +243,10 @@ int RunHeadless(eng::Engine& engine, const Options& options, Bot* bot, RunSummar
         run.tickets = p->ticket;
       }
       kills += run.kills;
+      // Counted now: a retry or the next chapter starts the totals over.
+      AddRunDamage(run);
+      for (size_t tag = 0; tag < run.damage.size(); ++tag)
+        if (run.damage[tag] >= 0) summary.damage[tag] = std::max<int64_t>(summary.damage[tag], 0) + run.damage[tag];
       summary.runs += 1;
       (run.result == "win" ? summary.wins : summary.losses) += 1;
       summary.result = run.result;
@@ -232,6 +261,8 @@ int RunHeadless(eng::Engine& engine, const Options& options, Bot* bot, RunSummar
   }
   // The summary's kills are the campaign's; the last run's are counted above.
   summary.kills = kills;
+  // A run cut short (the frame limit, a stop signal) counts what it dealt.
+  if (!ended) AddRunDamage(summary);
   return 0;
 }
 
@@ -363,10 +394,9 @@ int Run(const Options& options) {
   summary.chapter = options.chapter;
   std::unique_ptr<Bot> bot;
   if (options.bot)
-    bot = std::make_unique<Bot>(
-        engine, Bot::Config{.retryAtEnd = !options.headless || options.runs > 0,
-                            .watchMenuAd = options.runs > 0,
-                            .takes = options.botTakes});
+    bot = std::make_unique<Bot>(engine, Bot::Config{.retryAtEnd = !options.headless || options.runs > 0,
+                                                    .watchMenuAd = options.runs > 0,
+                                                    .takes = options.botTakes});
   int status = 0;
   try {
     status = options.headless ? RunHeadless(engine, options, bot.get(), summary, trace.get())
@@ -387,11 +417,8 @@ int Run(const Options& options) {
     summary.coins = p->coin;
     summary.tickets = p->ticket;
   }
-  for (int32_t tag = game::SkillTag::kFirstRed; tag <= game::SkillTag::kLastRed; ++tag) {
-    const int64_t dealt = game::SkillDamage::Total(tag);
-    const bool held = game::SkillManager::instance && game::SkillManager::instance->LevelOf(tag) > 0;
-    if (held || dealt > 0) summary.damage[static_cast<size_t>(tag)] = dealt;
-  }
+  // A campaign added each of its runs as it ended.
+  if (options.runs <= 0 || !options.headless) AddRunDamage(summary);
   summary.frames = engine.time().frameCount;
   summary.simSeconds = engine.time().time;
   std::string fields = SummaryFields(summary);

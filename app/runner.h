@@ -21,8 +21,9 @@ struct RunSummary {
   double simSeconds = 0;
   int64_t coins = 0;
   int64_t tickets = 0;
-  // Damage dealt by each red skill in the run, by tag; -1 for a skill not
-  // held and without damage (left out of the summary).
+  // Damage dealt by each red skill in the run (a campaign: in all its runs),
+  // by tag; -1 for a skill never held and without damage (left out of the
+  // summary).
   std::array<int64_t, game::SkillTag::kRedCount> damage = Unlisted();
   static std::array<int64_t, game::SkillTag::kRedCount> Unlisted() {
     std::array<int64_t, game::SkillTag::kRedCount> a{};

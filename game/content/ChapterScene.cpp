@@ -8,8 +8,8 @@
 #include "game/content/HeroContent.h"
 #include "game/content/HeroRoster.h"
 #include "game/content/HudContent.h"
-#include "game/content/ShopContent.h"
 #include "game/content/IconContent.h"
+#include "game/content/ShopContent.h"
 #include "game/content/SkillContent.h"
 #include "game/content/SoundContent.h"
 #include "game/content/WorldContent.h"
@@ -253,7 +253,8 @@ ChapterScene BuildChapterScene(eng::Engine& engine, const ChapterSceneOptions& o
                      .canvas = &canvas,
                      .joystick = &stick,
                      .markers = &fieldMarkers});
-  BuildShopContent(engine, {.canvas = &canvas, .managers = &managers, .player = &playerObject});
+  BuildShopContent(engine,
+                   {.canvas = &canvas, .managers = &managers, .player = &playerObject, .startButton = &startButton});
   BuildWorld(engine, {.managers = &managers, .player = &playerObject, .chapter = options.chapter});
   eng::GameObject& boss = *BuildBossContent(engine, {.chapter = options.chapter,
                                                      .pooler = &pooler,

@@ -3,22 +3,28 @@
 //   2. the preview stage
 //   3. the upgrade buttons
 //   4. the hero shop: cards, detail view
-//   5. BuildShopContent: the pieces made and wired
+//   5. the ground picker
+//   6. BuildShopContent: the pieces made and wired
 #include "game/content/ShopContent.h"
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/anim/animator.h"
 #include "engine/core/strings.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite_atlas.h"
 #include "engine/ui/widgets.h"
 #include "game/content/HeroContent.h"
 #include "game/content/HeroRoster.h"
+#include "game/content/WorldContent.h"
 #include "game/player/HeroSkin.h"
 #include "game/player/Player.h"
 #include "game/ui/CoinRender.h"
+#include "game/ui/GroundPanel.h"
 #include "game/ui/ShopPanel.h"
 #include "game/ui/TicketRender.h"
 #include "game/ui/UIManager.h"
@@ -115,6 +121,37 @@ class PreviewStage : public eng::Component {
     if (heroBody) heroBody->SetActive(!on);
   }
 };
+
+// The preview's idle: the hero breathes on its pedestal, rising a little
+// and leaning from side to side once per pass of the state. It poses the
+// model's body (the turner above it keeps the turn).
+class PreviewIdlePose : public eng::StateMachineBehaviour {
+ public:
+  static constexpr float kRise = 0.08f;  // of the body's height unit, at the top of a breath
+  static constexpr float kLean = 4;      // degrees either side
+  void OnStateEnter(eng::Animator& animator, const eng::AnimatorStateInfo& info) override { Pose(animator, info); }
+  void OnStateUpdate(eng::Animator& animator, const eng::AnimatorStateInfo& info) override { Pose(animator, info); }
+
+ private:
+  static void Pose(eng::Animator& animator, const eng::AnimatorStateInfo& info) {
+    eng::Transform* body = animator.transform().Find("Body");
+    if (!body) return;
+    constexpr float kTau = 6.2831853f;
+    const float phase = info.Phase();
+    // Two breaths per lean: up and down twice while it sways once.
+    body->SetLocalPosition({0, kRise * 0.5f * (1 - std::cos(2 * kTau * phase)), 0});
+    body->SetLocalRotation(eng::Euler(0, 0, kLean * std::sin(kTau * phase)));
+  }
+};
+
+std::shared_ptr<const eng::AnimatorController> PreviewController() {
+  static std::shared_ptr<const eng::AnimatorController> shared = [] {
+    auto c = std::make_shared<eng::AnimatorController>("ShopPreview");
+    c->AddState("Idle", {.length = 2.4f}).AddBehaviour<PreviewIdlePose>();
+    return std::shared_ptr<const eng::AnimatorController>(std::move(c));
+  }();
+  return shared;
+}
 
 // While the shop is open the menu's own buttons step aside (they would
 // show through the preview's window and take its taps); they come back as
@@ -300,6 +337,12 @@ eng::GameObject& BuildShop(eng::Engine& engine, ShopPanel& shop, UIManager& ui, 
   turner.transform().SetLocalRotation(eng::Euler(0, 180, 0));
   shop.playerSkin = &BuildHeroModel(turner);
   shop.preview = &turner.transform();
+  // Stepped by the shop on real time (the game is frozen behind it), not by
+  // the frame's game time.
+  auto& previewAnimator = turner.AddComponent<eng::Animator>();
+  previewAnimator.controller = PreviewController();
+  previewAnimator.SetEnabled(false);
+  shop.previewAnimator = &previewAnimator;
   stage.SetActive(false);
   auto& previewStage = info.AddComponent<PreviewStage>();
   previewStage.stage = &stage;
@@ -329,10 +372,51 @@ eng::GameObject& BuildShop(eng::Engine& engine, ShopPanel& shop, UIManager& ui, 
   return panel;
 }
 
+// =====================================================================================
+// 5. The ground picker
+// =====================================================================================
+
+// A full-screen panel over the menu: the two grounds side by side, each
+// with a patch of its tile's colours, and a close button.
+GroundPanel& BuildGroundPicker(eng::Engine& engine, eng::Button* startButton) {
+  eng::GameObject& root = engine.CreateObject("GroundCanvas");
+  root.AddComponent<eng::Canvas>().sortingOrder = 10;
+  root.AddComponent<eng::RectTransform>().Stretch();
+  eng::GameObject& panel = root.AddChild("GroundPanel");
+  panel.AddComponent<eng::RectTransform>().Stretch();
+  panel.AddComponent<eng::Image>().color = {0.04f, 0.05f, 0.1f, 0.9f};  // takes the taps meant for the menu
+  panel.SetActive(false);
+  auto& picker = panel.AddComponent<GroundPanel>();
+  picker.groundData = PickableGrounds();
+  picker.startButton = startButton;
+
+  Txt(panel, "Title", "CHOOSE THE GROUND", {0, 520}, {1000, 110}, 76, kGold, true);
+  struct Choice {
+    const char* name;
+    const char* label;
+    float x;
+    Vec4 color, patch;
+    void (GroundPanel::*click)();
+  };
+  const Choice choices[] = {
+      {"IceButton", "ICE", -250, {0.36f, 0.58f, 0.82f, 1}, {0.7f, 0.84f, 0.94f, 1}, &GroundPanel::Btn0Click},
+      {"GrassButton", "GRASS", 250, {0.24f, 0.52f, 0.24f, 1}, {0.42f, 0.68f, 0.3f, 1}, &GroundPanel::Btn1Click}};
+  for (const Choice& c : choices) {
+    eng::Button& b = Btn(panel, c.name, "", {c.x, 40}, {420, 560}, c.color, 52);
+    Img(b.gameObject(), "Patch", {0, 60}, {320, 320}, c.patch, 40);
+    Txt(b.gameObject(), "Label", c.label, {0, -200}, {400, 100}, 70, kWhite, true);
+    b.AddListener([&picker, click = c.click] { (picker.*click)(); });
+  }
+  Txt(panel, "Hint", "The run starts on the ground you pick", {0, -360}, {1000, 70}, 44, kDim);
+  eng::Button& close = Btn(panel, "CloseButton", "X", {-60, -60}, {110, 110}, kGrey, 50, {1, 1});
+  close.AddListener([&picker] { picker.Close(); });
+  return picker;
+}
+
 }  // namespace
 
 // =====================================================================================
-// 5. BuildShopContent
+// 6. BuildShopContent
 // =====================================================================================
 
 void BuildShopContent(eng::Engine& engine, const ShopParts& parts) {
@@ -367,6 +451,14 @@ void BuildShopContent(eng::Engine& engine, const ShopParts& parts) {
     shop->BackToCharList();
   });
   ui->shopBtn = heroes.gameObject().GetComponent<eng::RectTransform>();
+
+  // The ground picker opens from under the hero button (it slides away with
+  // it when a run starts); its choice presses PLAY.
+  GroundPanel& picker = BuildGroundPicker(engine, parts.startButton);
+  eng::Button& ground = Btn(heroes.gameObject(), "GroundBtn", "", {0, -250}, {200, 200}, kGreen, 34);
+  Img(ground.gameObject(), "Patch", {0, 22}, {110, 110}, {0.7f, 0.84f, 0.94f, 1}, 24);
+  Txt(ground.gameObject(), "Label", "GROUND", {0, -66}, {200, 50}, 34, kWhite, true);
+  ground.AddListener([&picker] { picker.gameObject().SetActive(true); });
 
   auto& cover = shopPanel.AddComponent<MenuCover>();
   cover.covered = {&heroes.gameObject(), ui->offerBtn ? &ui->offerBtn->gameObject() : nullptr, ui->settingBtn,

@@ -147,10 +147,24 @@ void EdgeTrigger(eng::Engine& engine, const char* name, eng::Vec3 position, eng:
 
 }  // namespace
 
-std::span<const eng::Vec2> LayingProbeOffsets() { return kLaying; }
-std::span<const eng::Vec2> ClearingProbeOffsets() { return kClearing; }
+std::span<const eng::Vec2> LayingProbeOffsets() {
+  return kLaying;
+}
+std::span<const eng::Vec2> ClearingProbeOffsets() {
+  return kClearing;
+}
 
-const char* GroundNameFor(int32_t chapter) { return chapter == 1 ? "Chapter1" : "Single"; }
+std::vector<GroundData> PickableGrounds() {
+  constexpr size_t kIce = 7;  // kSingle's ice, chapter 9's floor
+  return {{TileTemplate(kSingle[kIce]), 0},
+          {TileTemplate(kMeadow[0]), 1},
+          {TileTemplate(kMeadow[1]), 2},
+          {TileTemplate(kMeadow[2]), 3}};
+}
+
+const char* GroundNameFor(int32_t chapter) {
+  return chapter == 1 ? "Chapter1" : "Single";
+}
 
 void BuildWorld(eng::Engine& engine, const WorldParts& parts) {
   auto* spawner = parts.managers->GetComponent<GroundSpawner>();

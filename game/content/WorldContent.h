@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "engine/core/engine.h"
+#include "game/ui/GroundPanel.h"
 
 namespace game {
 
@@ -33,6 +35,12 @@ inline constexpr float kProbeHeight = 2;
 
 // The floor style of a chapter: chapter 1 has the four-kind random floor.
 const char* GroundNameFor(int32_t chapter);
+
+// The grounds a player can pick before a run: entry 0 the ice tile,
+// entries 1 to 3 the grass tiles (the meadow's grass, clover and moss).
+// Their names are those of the chapters' own tiles, so a chapter whose
+// floor is made of one of them lends the picker its pooled copies.
+std::vector<GroundData> PickableGrounds();
 
 void BuildWorld(eng::Engine& engine, const WorldParts& parts);
 

@@ -1,13 +1,13 @@
 #include "game/ui/GroundPanel.h"
 
 #include "engine/core/log.h"
-#include "game/run/GameManager.h"
 #include "game/world/GroundPool.h"
 #include "game/world/GroundSpawner.h"
 
 namespace game {
 
 void GroundPanel::OnEnable() {
+  timeScaleBefore_ = eng::Time::timeScale();
   eng::Time::SetTimeScale(0);
 }
 
@@ -17,6 +17,11 @@ void GroundPanel::Btn0Click() {
 
 void GroundPanel::Btn1Click() {
   Choose("Grass", 1, 3);
+}
+
+void GroundPanel::Close() {
+  eng::Time::SetTimeScale(timeScaleBefore_);
+  gameObject().SetActive(false);
 }
 
 void GroundPanel::Choose(const char* groundName, size_t first, size_t count) {
@@ -30,11 +35,18 @@ void GroundPanel::Choose(const char* groundName, size_t first, size_t count) {
   tiles.reserve(count);
   for (size_t i = first; i < first + count; ++i) tiles.push_back(groundData[i].groundTemplate);
   spawner->groundTile = std::move(tiles);
+  // A template pooled before (the chapter's own tile, or this ground picked
+  // for an earlier run of the scene) keeps its copies: picking a ground
+  // before every run must not grow the pool each time.
   if (GroundPool* pool = GroundPool::instance)
-    for (const eng::Template& t : spawner->groundTile) pool->Pooling(t);
+    for (const eng::Template& t : spawner->groundTile)
+      if (pool->BlockOf(t.name) < 0) pool->Pooling(t);
+  // The chapter's floor under the menu makes way for the chosen one.
+  spawner->ClearFloor();
   spawner->_Spawner({0, GroundSpawner::kTileHeight, 0});
   spawner->_Spawner({0, GroundSpawner::kTileHeight, GroundSpawner::kTileSize});
-  if (GameManager::instance) GameManager::instance->_setGameState(GameState::LevelUp);
+  Close();
+  if (startButton && startButton->gameObject().activeInHierarchy()) startButton->Click();
 }
 
 }  // namespace game

@@ -71,8 +71,14 @@ void ShopPanel::Start() {
 
 void ShopPanel::Update() {
   // The preview turns on real time: the shop is open while the game is frozen.
-  if (preview && charInfo && charInfo->activeInHierarchy())
-    preview->Rotate({0, 40.0f * eng::Time::unscaledDeltaTime(), 0});
+  if (!charInfo || !charInfo->activeInHierarchy()) return;
+  if (preview) preview->Rotate({0, 40.0f * eng::Time::unscaledDeltaTime(), 0});
+  if (previewAnimator) previewAnimator->Advance(eng::Time::unscaledDeltaTime());
+}
+
+void ShopPanel::RestartPreview() {
+  if (preview) preview->SetLocalRotation(eng::Euler(0, 180, 0));
+  if (previewAnimator) previewAnimator->Play(kPreviewIdle, 0);
 }
 
 // --- the records ----------------------------------------------------------------------------
@@ -219,7 +225,7 @@ void ShopPanel::Next() {
   SetActive(prevBtn, true);
   currentIndex += 1;
   SetUI(currentIndex);
-  if (preview) preview->SetLocalRotation(eng::Euler(0, 180, 0));
+  RestartPreview();
 }
 
 void ShopPanel::Prev() {
@@ -227,7 +233,7 @@ void ShopPanel::Prev() {
   SetActive(nextBtn, true);
   currentIndex -= 1;
   SetUI(currentIndex);
-  if (preview) preview->SetLocalRotation(eng::Euler(0, 180, 0));
+  RestartPreview();
 }
 
 void ShopPanel::ShowCharInfo(int32_t index) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/animator.h"
 #include "engine/core/engine.h"
 #include "engine/ui/widgets.h"
 #include "game/run/PlayerData.h"
@@ -60,6 +61,9 @@ class ShopPanel : public eng::Component {
   eng::Image* selectedAvatar = nullptr;  // the menu's portrait of the chosen hero
   std::array<propertyUI, 3> properties{};
   eng::Transform* preview = nullptr;  // turns the preview model
+  // The preview model's own animator (state "Idle"), stepped on real time
+  // here; paging plays the idle again from its start.
+  eng::Animator* previewAnimator = nullptr;
   eng::GameObject* upgradePopUp = nullptr;
   eng::GameObject* shopView = nullptr;  // the whole shop, over the menu
   eng::GameObject* charList = nullptr;  // the grid; hidden while the detail view shows
@@ -72,8 +76,12 @@ class ShopPanel : public eng::Component {
 
   void SetUpShop();
   void SetUI(int32_t index);
+  // The preview's idle state, played from its start on every page.
+  static constexpr int kPreviewIdle = eng::Animator::StringToHash("Idle");
   void Next();
   void Prev();
+  // The preview faces the viewer again and its idle starts over.
+  void RestartPreview();
   void Buy();
   void Select();
   void Upgrade();

@@ -9,13 +9,16 @@ namespace game {
 void GroundPool::Awake() {
   instance = this;
   pooledObjects.clear();
+  blocks_.clear();
 }
 
 void GroundPool::OnDestroy() {
   if (instance == this) instance = nullptr;
 }
 
-void GroundPool::Start() { FindTheme(); }
+void GroundPool::Start() {
+  FindTheme();
+}
 
 void GroundPool::FindTheme() {
   if (themeFound_) return;
@@ -32,6 +35,7 @@ void GroundPool::Pooling(const eng::Template& tile) {
   FindTheme();
   objectToPool = tile;
   eng::Engine& engine = gameObject().engine();
+  if (BlockOf(tile.name) < 0) blocks_.emplace_back(tile.name, static_cast<int32_t>(pooledObjects.size()));
   pooledObjects.reserve(pooledObjects.size() + static_cast<size_t>(std::max(amountToPool, 0)));
   for (int32_t i = 0; i < amountToPool; ++i) {
     eng::GameObject& copy = engine.Instantiate(tile, &gameObject(), false);
@@ -43,7 +47,15 @@ void GroundPool::Pooling(const eng::Template& tile) {
   }
 }
 
-eng::GameObject* GroundPool::GetPooledObject() const { return GetPooledObject(0, amountToPool); }
+int32_t GroundPool::BlockOf(const std::string& tileName) const {
+  for (const auto& [name, start] : blocks_)
+    if (name == tileName) return start;
+  return -1;
+}
+
+eng::GameObject* GroundPool::GetPooledObject() const {
+  return GetPooledObject(0, amountToPool);
+}
 
 eng::GameObject* GroundPool::GetPooledObject(int32_t minIndex, int32_t maxIndex) const {
   int32_t end = std::min(maxIndex, static_cast<int32_t>(pooledObjects.size()));

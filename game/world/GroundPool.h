@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -16,9 +18,9 @@ class GroundPool : public eng::Component {
  public:
   static inline GroundPool* instance = nullptr;
 
-  eng::Template objectToPool;  // the template most recently pooled
+  eng::Template objectToPool;                   // the template most recently pooled
   std::vector<eng::GameObject*> pooledObjects;  // creation order
-  int32_t amountToPool = 20;  // copies per template; the four-kind floor needs exactly 20
+  int32_t amountToPool = 20;                    // copies per template; the four-kind floor needs exactly 20
   EventTheme themeEnum = EventTheme::Default;
   int32_t themeIndex = -1;  // entry of themeData matching themeEnum, or -1
   std::vector<ThemeData> themeData;
@@ -29,6 +31,9 @@ class GroundPool : public eng::Component {
 
   // Adds amountToPool inactive copies of `tile`, decorated by the theme.
   void Pooling(const eng::Template& tile);
+  // Where the copies of the template named `tileName` start in
+  // pooledObjects (its first pooling), or -1 when it was never pooled.
+  int32_t BlockOf(const std::string& tileName) const;
   // The first inactive tile among the first amountToPool entries, or null.
   eng::GameObject* GetPooledObject() const;
   // The first inactive tile among the entries minIndex <= i < maxIndex, or null.
@@ -39,6 +44,8 @@ class GroundPool : public eng::Component {
   // frame, and the decorations must follow themeEnum all the same.
   void FindTheme();
   bool themeFound_ = false;
+  // The first copy of every template pooled, by template name.
+  std::vector<std::pair<std::string, int32_t>> blocks_;
 };
 
 }  // namespace game

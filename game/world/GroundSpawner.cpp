@@ -66,7 +66,18 @@ void GroundSpawner::Record(eng::Vec3 position) {
 }
 
 void GroundSpawner::SpawnGroundWithOneTemplate(eng::Vec3 position) {
-  Place(GroundPool::instance ? GroundPool::instance->GetPooledObject() : nullptr, position);
+  GroundPool* pool = GroundPool::instance;
+  eng::GameObject* tile = nullptr;
+  if (pool) {
+    // The copies of the current templates, wherever they were pooled: a
+    // ground picked later is pooled after the chapter's own tiles. Several
+    // templates (the grass ground) take turns at random.
+    const size_t kind =
+        groundTile.size() > 1 ? static_cast<size_t>(eng::Random::Range(0, static_cast<int32_t>(groundTile.size()))) : 0;
+    const int32_t start = kind < groundTile.size() ? pool->BlockOf(groundTile[kind].name) : -1;
+    tile = start >= 0 ? pool->GetPooledObject(start, start + pool->amountToPool) : pool->GetPooledObject();
+  }
+  Place(tile, position);
   Record(position);
 }
 
@@ -80,6 +91,14 @@ void GroundSpawner::SpawnGroundChapter1(eng::Vec3 position) {
 
 void GroundSpawner::RemoveGround(eng::Vec3 position) {
   std::erase_if(positions, [position](const auto& entry) { return eng::Distance(entry.second, position) <= 1e-5f; });
+}
+
+void GroundSpawner::ClearFloor() {
+  if (GroundPool* pool = GroundPool::instance)
+    for (eng::GameObject* tile : pool->pooledObjects)
+      if (tile->activeSelf()) tile->SetActive(false);
+  positions.clear();
+  index = 0;
 }
 
 void GroundSpawner::Restart() {

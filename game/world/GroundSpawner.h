@@ -32,7 +32,7 @@ class GroundSpawner : public eng::Component {
   // The occupied tile positions by the running number of their placement,
   // in key order (a map kept flat: placements only ever append).
   std::vector<std::pair<int32_t, eng::Vec3>> positions;
-  int32_t index = 0;  // the next key of positions
+  int32_t index = 0;                         // the next key of positions
   std::vector<GroundSpawn*> groundSpawners;  // the laying probes
 
   void Awake() override;
@@ -50,6 +50,10 @@ class GroundSpawner : public eng::Component {
   void Init();
   // A new run starts with an empty record.
   void Restart();
+  // Every placed tile goes back to the pool and the record is emptied, so
+  // the next tiles laid are of the current templates (a ground picked
+  // after the chapter's floor was laid).
+  void ClearFloor();
 
   bool IsRecorded(eng::Vec3 position) const;
 

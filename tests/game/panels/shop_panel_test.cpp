@@ -1,5 +1,6 @@
 // The hero shop and the upgrade buttons, used through their widgets the
 // way a player uses them: the cards, the detail view, ads for a hero.
+#include <algorithm>
 #include <string>
 
 #include "engine/platform/player_prefs.h"
@@ -70,6 +71,26 @@ TEST_F(ShopTest, AHeroPricedAtThreeAdsCountsDownKeepsItsCountAcrossAReloadAndUnl
   EXPECT_FALSE(shop().buyBtn->gameObject().activeSelf());
   EXPECT_TRUE(shop().selectBtn->gameObject().activeSelf());
   EXPECT_EQ(shop().selectText->text, "Purchased");
+}
+
+TEST_F(ShopTest, ThePreviewIdlesOnRealTimeWhileTheGameIsFrozenAndPagingStartsTheIdleOver) {
+  OpenHero(0);
+  eng::Time::SetTimeScale(0);  // the shop is open over a frozen game
+  ASSERT_NE(shop().preview, nullptr);
+  eng::Transform* body = shop().preview->Find("Body");
+  ASSERT_NE(body, nullptr);
+  float lowest = 1e9f, highest = -1e9f;
+  for (int i = 0; i < 150; ++i) {  // more than one pass of the idle
+    f.Frames(1);
+    lowest = std::min(lowest, body->localPosition().y);
+    highest = std::max(highest, body->localPosition().y);
+  }
+  EXPECT_GT(highest - lowest, 0.05f) << "the hero breathes on its pedestal";
+  ASSERT_NE(shop().previewAnimator, nullptr);
+  EXPECT_GT(shop().previewAnimator->GetCurrentStateInfo().normalizedTime, 0.5f);
+  Press(shop().nextBtn);
+  EXPECT_LT(shop().previewAnimator->GetCurrentStateInfo().normalizedTime, 0.05f) << "the next hero's idle starts over";
+  EXPECT_EQ(shop().previewAnimator->GetCurrentStateInfo().shortNameHash, ShopPanel::kPreviewIdle);
 }
 
 TEST_F(ShopTest, ACoinHeroIsBoughtOnlyWithEnoughCoins) {
