@@ -21,6 +21,7 @@
 #include "engine/platform/platform.h"
 #include "engine/platform/player_prefs.h"
 #include "engine/platform/preferences.h"
+#include "engine/platform/window_placement.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/widgets.h"
 #ifdef HF_HAVE_BACKENDS
@@ -266,10 +267,33 @@ int RunHeadless(eng::Engine& engine, const Options& options, Bot* bot, RunSummar
   return 0;
 }
 
-int RunWindow(eng::Engine& engine, const Options& options, Bot* bot, RunSummary& summary) {
+// The window of the last session, as kept in the save. A screenshot run
+// always opens at the default size (its picture must repeat), and the
+// page decides the canvas on the web.
+bool KeepsWindowPlacement(const Options& options) {
+#ifdef __EMSCRIPTEN__
+  (void)options;
+  return false;
+#else
+  return options.screenshotFile.empty();
+#endif
+}
+
+int RunWindow(eng::Engine& engine, const Options& options, Bot* bot, RunSummary& summary,
+              std::optional<eng::WindowPlacement>& placementAtExit) {
 #ifdef HF_HAVE_BACKENDS
   eng::Window window;
-  if (!window.Open()) {
+  eng::Window::Options windowOptions;
+  const bool keepPlacement = KeepsWindowPlacement(options);
+  if (keepPlacement) {
+    const eng::WindowPlacement stored = eng::WindowPlacement::Load(eng::PlayerPrefs::Store());
+    windowOptions.width = stored.width;
+    windowOptions.height = stored.height;
+    windowOptions.x = stored.x.value_or(eng::Window::kAnyPosition);
+    windowOptions.y = stored.y.value_or(eng::Window::kAnyPosition);
+    windowOptions.fullscreen = stored.fullscreen;
+  }
+  if (!window.Open(windowOptions)) {
     std::fprintf(stderr, "hordefield: cannot open a window (is there a display?); try --headless\n");
     return 1;
   }
@@ -309,13 +333,18 @@ int RunWindow(eng::Engine& engine, const Options& options, Bot* bot, RunSummary&
     return true;
   };
   RunBrowserLoop(frame);
+  if (keepPlacement && window.isOpen()) {
+    const eng::Window::Placement p = window.placement();
+    placementAtExit =
+        eng::WindowPlacement{.width = p.width, .height = p.height, .x = p.x, .y = p.y, .fullscreen = p.fullscreen};
+  }
   return status;
-  return 0;
 #else
   (void)engine;
   (void)options;
   (void)bot;
   (void)summary;
+  (void)placementAtExit;
   std::fprintf(stderr, "hordefield: this build has no window support; use --headless\n");
   return 1;
 #endif
@@ -398,9 +427,10 @@ int Run(const Options& options) {
                                                     .watchMenuAd = options.runs > 0,
                                                     .takes = options.botTakes});
   int status = 0;
+  std::optional<eng::WindowPlacement> placementAtExit;
   try {
     status = options.headless ? RunHeadless(engine, options, bot.get(), summary, trace.get())
-                              : RunWindow(engine, options, bot.get(), summary);
+                              : RunWindow(engine, options, bot.get(), summary, placementAtExit);
   } catch (const game::DataError& e) {
     // A file read while a scene is built (the checks above cover the rest).
     std::fprintf(stderr, "hordefield: bad data: %s\n", e.what());
@@ -430,6 +460,8 @@ int Run(const Options& options) {
     game::Analytics::RemoveListener(analyticsListener);
     prefs.SetWriteListener({});
   }
+  // After the trace is closed: the window is no event of the game.
+  if (placementAtExit) placementAtExit->Store(prefs);
   autosave.Flush();
   // The hero records go back to their design values when the program quits.
   game::ShopPanel::ResetShop();

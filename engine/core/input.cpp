@@ -4,6 +4,7 @@ namespace eng {
 
 void Input::PointerDown(Vec2 p) {
   pointerPos_ = p;
+  keysInUse_ = false;
   if (!pointerHeld_) pointerDownThisFrame_ = true;
   pointerHeld_ = true;
 }
@@ -78,8 +79,16 @@ void Input::TouchUp(int64_t id, Vec2 p) {
 
 void Input::SetKey(Key key, bool down) {
   auto i = static_cast<size_t>(key);
+  if (down) keysInUse_ = true;
   if (down && !keys_[i]) keysDown_[i] = true;
   keys_[i] = down;
+}
+
+void Input::SetStick(Vec2 value) {
+  // NaN or out-of-range values from a misbehaving driver read as rest.
+  if (!(glm::length(value) <= 1.5f)) value = {0, 0};
+  stick_ = glm::length(value) > 1 ? glm::normalize(value) : value;
+  if (stick_ != Vec2{0, 0}) keysInUse_ = true;
 }
 
 void Input::EndFrame() {
@@ -92,11 +101,11 @@ void Input::EndFrame() {
 float Input::GetAxisRaw(bool horizontal) const {
   float v = 0;
   if (horizontal) {
-    if (GetKey(Key::D) || GetKey(Key::Right)) v += 1;
-    if (GetKey(Key::A) || GetKey(Key::Left)) v -= 1;
+    if (GetKey(Key::D) || GetKey(Key::Right) || GetKey(Key::PadRight)) v += 1;
+    if (GetKey(Key::A) || GetKey(Key::Left) || GetKey(Key::PadLeft)) v -= 1;
   } else {
-    if (GetKey(Key::W) || GetKey(Key::Up)) v += 1;
-    if (GetKey(Key::S) || GetKey(Key::Down)) v -= 1;
+    if (GetKey(Key::W) || GetKey(Key::Up) || GetKey(Key::PadUp)) v += 1;
+    if (GetKey(Key::S) || GetKey(Key::Down) || GetKey(Key::PadDown)) v -= 1;
   }
   return v;
 }

@@ -1,7 +1,7 @@
-// Input as the game reads it: one pointer path for touch and mouse, and
-// key states for the keyboard axes. The host (window, web page, bot)
-// writes events before a frame; the engine clears the per-frame edges
-// after it.
+// Input as the game reads it: one pointer path for touch and mouse, key
+// states for the keyboard, and a gamepad's buttons (as keys) and left
+// stick. The host (window, web page, bot) writes events before a frame;
+// the engine clears the per-frame edges after it.
 #pragma once
 
 #include <array>
@@ -12,7 +12,16 @@
 
 namespace eng {
 
-enum class Key : uint8_t { W, A, S, D, Up, Down, Left, Right, Escape, Space, Enter, F3, F11, Count };
+// The Pad keys are a gamepad's buttons: A is the bottom face button (south),
+// the four Pad arrows its directional pad.
+// clang-format off
+enum class Key : uint8_t {
+  W, A, S, D, Up, Down, Left, Right, Escape, Space, Enter, F3, F11,
+  Digit1, Digit2, Digit3,
+  PadA, PadB, PadStart, PadUp, PadDown, PadLeft, PadRight,
+  Count
+};
+// clang-format on
 
 // What a finger other than the primary pointer did this frame, in order.
 struct TouchEvent {
@@ -39,6 +48,10 @@ class Input {
   void TouchMove(int64_t id, Vec2 screenPos);
   void TouchUp(int64_t id, Vec2 screenPos);
   void SetKey(Key key, bool down);
+  // A gamepad's left stick, -1..1 each way (+y up), the dead zone already
+  // taken off; zero when no pad is connected. A state, not an event: the
+  // host sets it every frame it reads the pad.
+  void SetStick(Vec2 value);
   void SetScreenSize(Vec2 pixels) { screenSize_ = pixels; }
   // Called by the engine after each frame.
   void EndFrame();
@@ -52,8 +65,16 @@ class Input {
   Vec2 pointerPosition() const { return pointerPos_; }
   bool GetKey(Key key) const { return keys_[static_cast<size_t>(key)]; }
   bool GetKeyDown(Key key) const { return keysDown_[static_cast<size_t>(key)]; }
-  // -1, 0 or 1 from WASD and the arrows.
+  // Takes this frame's press of `key` away from the game code after the
+  // caller (one press does one thing: a key that took a card does not also
+  // continue the run).
+  void ConsumeKeyDown(Key key) { keysDown_[static_cast<size_t>(key)] = false; }
+  // -1, 0 or 1 from WASD, the arrows and the pad's arrows.
   float GetAxisRaw(bool horizontal) const;
+  Vec2 stick() const { return stick_; }
+  // True from a key press or a stick push until the next pointer press: the
+  // player is on keys or a pad, so a focus highlight is worth showing.
+  bool keysInUse() const { return keysInUse_; }
   Vec2 screenSize() const { return screenSize_; }
   // The extra fingers' downs, moves and lifts since the last frame.
   std::span<const TouchEvent> extraTouches() const { return {touchEvents_.data(), touchEventCount_}; }
@@ -73,6 +94,8 @@ class Input {
   bool pointerHeld_ = false;
   bool pointerDownThisFrame_ = false;
   bool pointerUpThisFrame_ = false;
+  bool keysInUse_ = false;
+  Vec2 stick_{0, 0};
   std::array<bool, static_cast<size_t>(Key::Count)> keys_{};
   std::array<bool, static_cast<size_t>(Key::Count)> keysDown_{};
 };

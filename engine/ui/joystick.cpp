@@ -49,6 +49,8 @@ float VirtualJoystick::Vertical() const {
 Vec2 VirtualJoystick::KeyboardInput() const {
   if (!isActiveAndEnabled()) return {0, 0};
   const Input& input = gameObject().engine().input();
+  // A pad's stick is as analog as a finger; it wins over keys held at once.
+  if (Vec2 stick = input.stick(); stick != Vec2{0, 0}) return Process(stick);
   Vec2 keys{input.GetAxisRaw(true), input.GetAxisRaw(false)};
   float m = glm::length(keys);
   return m > 1e-5f ? Process(keys / m) : Vec2{0, 0};
@@ -79,7 +81,46 @@ void VirtualJoystick::OnPointerUp(Vec2, bool) {
 void VirtualJoystick::ResetInput() {
   dragging_ = false;
   pointerInput_ = {0, 0};
+  ReturnHome();
   PlaceHandle({0, 0});
+}
+
+void VirtualJoystick::FloatTo(Vec2 canvasPos) {
+  RectTransform* b = base();
+  if (!b) return;
+  // The anchored position is in the parent's units.
+  Vec2 parentScale{1, 1};
+  if (const Transform* p = transform().parent())
+    if (const auto* pr = p->gameObject().GetComponent<RectTransform>()) parentScale = pr->CanvasScale();
+  if (parentScale.x == 0 || parentScale.y == 0) return;
+  if (!floated_) home_ = b->anchoredPosition;
+  floated_ = true;
+  b->anchoredPosition += (canvasPos - b->CanvasRect().center()) / parentScale;
+}
+
+void VirtualJoystick::ReturnHome() {
+  if (!floated_) return;
+  floated_ = false;
+  if (RectTransform* b = base()) b->anchoredPosition = home_;
+}
+
+void JoystickArea::OnPointerDown(Vec2 canvasPos) {
+  if (!joystick || !joystick->isActiveAndEnabled()) return;
+  joystick->FloatTo(canvasPos);
+  joystick->OnPointerDown(canvasPos);
+}
+
+void JoystickArea::OnDrag(Vec2 canvasPos) {
+  if (joystick) joystick->OnDrag(canvasPos);
+}
+
+void JoystickArea::OnPointerUp(Vec2 canvasPos, bool inside) {
+  if (joystick) joystick->OnPointerUp(canvasPos, inside);
+}
+
+// Switched back to the fixed stick in the middle of a press.
+void JoystickArea::OnDisable() {
+  if (joystick && joystick->floated()) joystick->ResetInput();
 }
 
 void VirtualJoystick::OnDisable() {

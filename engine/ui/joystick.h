@@ -8,8 +8,9 @@
 //     pointer from the base centre over the base radius, limited to length
 //     1, zero inside deadZone, masked by axisOptions and optionally snapped
 //     to -1 / 0 / 1 per axis;
-//   - otherwise: WASD / arrow keys through the same steps, normalised so a
-//     diagonal has length 1 (and the handle shows them).
+//   - otherwise: a gamepad's left stick as it is, or else WASD / arrow
+//     keys normalised so a diagonal has length 1, through the same steps
+//     (and the handle shows them).
 // Releasing the press returns the values to zero and recentres the handle.
 #pragma once
 
@@ -38,9 +39,15 @@ class VirtualJoystick : public PointerTarget {
   // True while a press that began on the joystick drives it.
   bool dragging() const { return dragging_; }
 
-  // Drops the pointer input and recentres the handle; the press in progress
-  // (if any) no longer moves the stick until the next one. Keys still count.
+  // Drops the pointer input and recentres the handle (and a floated base
+  // goes back to its place); the press in progress (if any) no longer moves
+  // the stick until the next one. Keys still count.
   void ResetInput();
+
+  // A floating stick: the base jumps so its centre is at `canvasPos` (where
+  // the thumb landed) and stays there until ResetInput or the release.
+  void FloatTo(Vec2 canvasPos);
+  bool floated() const { return floated_; }
 
   // The base's rectangle and the handle (first child), if present.
   RectTransform* base() const { return gameObject().GetComponent<RectTransform>(); }
@@ -60,8 +67,26 @@ class VirtualJoystick : public PointerTarget {
   Vec2 Current() const { return dragging_ ? pointerInput_ : KeyboardInput(); }
   void PlaceHandle(Vec2 input);
 
+  void ReturnHome();
+
   Vec2 pointerInput_{0, 0};
+  Vec2 home_{0, 0};  // the base's own anchored position while it floats
   bool dragging_ = false;
+  bool floated_ = false;
+};
+
+// The catch area of a floating stick: a raycast widget (a clear Image) over
+// the part of the screen where a thumb may land. A press there brings the
+// stick under the thumb and drives it as a press on the stick would; the
+// release sends the stick home. Inactive, it leaves the stick fixed.
+class JoystickArea : public PointerTarget {
+ public:
+  VirtualJoystick* joystick = nullptr;
+
+  void OnPointerDown(Vec2 canvasPos) override;
+  void OnDrag(Vec2 canvasPos) override;
+  void OnPointerUp(Vec2 canvasPos, bool inside) override;
+  void OnDisable() override;
 };
 
 // The game's name for the package's joystick that stays where it was put.

@@ -2,6 +2,7 @@
 
 #include "engine/core/strings.h"
 #include "engine/render/camera.h"
+#include "engine/ui/joystick.h"
 #include "engine/ui/widgets.h"
 #include "game/content/BossContent.h"
 #include "game/content/EnemyContent.h"
@@ -171,11 +172,14 @@ ChapterScene BuildChapterScene(eng::Engine& engine, const ChapterSceneOptions& o
 
   // The run controller shows `joystick` for play and, on every level-up and
   // chest, hides it together with its first child. So the first child is the
-  // walking hint, which is meant to go for good once the player has played a
-  // level; the stick itself (base and knob) is the second child and comes back
-  // with its holder.
+  // first-run hint, which is meant to go for good once the player has played
+  // a level (and, by the save, once a first run has started); the stick
+  // itself (base and knob) is the second child and comes back with its
+  // holder.
   eng::GameObject& joystick = Widget(canvas, "Joystick", {0.5f, 0}, {0, 300}, {360, 360});
-  Label(joystick, "Hint", "Drag to walk", {0.5f, 0}, {0, -90}, {700, 80}, 44).color = {1, 1, 1, 0.7f};
+  eng::Text& hint =
+      Label(joystick, "Hint", "Drag to move. Your weapons fire by themselves.", {0.5f, 0}, {0, -150}, {760, 130}, 44);
+  hint.color = {1, 1, 1, 0.8f};
   eng::GameObject& stick = joystick.AddChild("Stick");
   stick.AddComponent<eng::RectTransform>().Stretch();
   auto& stickBase = stick.AddComponent<eng::Image>();
@@ -187,6 +191,12 @@ ChapterScene BuildChapterScene(eng::Engine& engine, const ChapterSceneOptions& o
   stickHandle.cornerRadius = 80;
   stickHandle.sprite = "joystick_handle";
   stickHandle.raycastTarget = false;  // the base alone decides what is a press on the stick
+  // The floating stick's catch area: the lower part of the screen, over the
+  // stick (the settings switch it on).
+  eng::GameObject& floatArea = Widget(joystick, "FloatArea", {0.5f, 0}, {0, -300}, {1080, 900});
+  floatArea.AddComponent<eng::Image>().color = {0, 0, 0, 0};
+  auto& catchArea = floatArea.AddComponent<eng::JoystickArea>();
+  floatArea.SetActive(false);
   joystick.SetActive(false);
 
   eng::Button& pauseButton =
@@ -288,6 +298,9 @@ ChapterScene BuildChapterScene(eng::Engine& engine, const ChapterSceneOptions& o
   gm.skillLists = &skillLists;
   gm.pauseBtn = &pauseButton.gameObject();
   gm.continueText = &continueText.gameObject();
+  gm.firstRunHint = &hint.gameObject();
+  catchArea.joystick = stick.GetComponent<eng::FixedJoystick>();
+  if (auto* ui = managers.GetComponent<UIManager>()) ui->floatStickArea = &floatArea;
   gm.playPanel = &playPanel;
   gm.bonusSkillPanel = &bonusSkillPanel;
   gm.player = &playerObject;

@@ -500,6 +500,7 @@ struct Hud {
   eng::Button* settingBtn = nullptr;
   eng::Button* soundBtn = nullptr;
   eng::Button* vibrateBtn = nullptr;
+  eng::Button* floatStickBtn = nullptr;
 };
 
 CoinRender& CoinLabel(eng::GameObject& parent, std::string name, Vec2 anchor, Vec2 pos, UIManager& ui) {
@@ -569,7 +570,7 @@ void BuildMenu(Hud& h) {
   h.settingBtn = &gear;
   h.ui->settingBtn = &gear.gameObject();
 
-  eng::Image& list = Img(*h.canvas, "SettingList", {1, 1}, {-40, -280}, {540, 330}, kCard, 40);
+  eng::Image& list = Img(*h.canvas, "SettingList", {1, 1}, {-40, -280}, {540, 480}, kCard, 40);
   list.raycastTarget = true;
   list.gameObject().SetActive(false);
   h.ui->settingList = &list.gameObject();
@@ -585,8 +586,11 @@ void BuildMenu(Hud& h) {
     Img(btn, "Off", kCenter, {0, 0}, {144, 80}, kWhite, 0, "HudSwitchOff").gameObject().SetActive(false);
     return b;
   };
-  h.soundBtn = &switchRow("SoundBtn", "Sound", "HudSound", 75);
-  h.vibrateBtn = &switchRow("VibrateBtn", "Vibrate", "HudVibrate", -75);
+  h.soundBtn = &switchRow("SoundBtn", "Sound", "HudSound", 150);
+  h.vibrateBtn = &switchRow("VibrateBtn", "Vibrate", "HudVibrate", 0);
+  // Off: the stick stays where it is drawn; on: it comes under the thumb.
+  h.floatStickBtn = &switchRow("FloatStickBtn", "Floating stick", "joystick_base", -150);
+  h.ui->floatStickBtn = &h.floatStickBtn->gameObject();
   h.ui->soundBtn = &h.soundBtn->gameObject();
   if (eng::Transform* icon = list.transform().Find("SoundBtnIcon"))
     h.ui->soundIcon = icon->gameObject().GetComponent<eng::Image>();
@@ -886,6 +890,7 @@ void Wire(Hud& h) {
   h.settingBtn->AddListener([&ui] { ui.settingBtnClick(); });
   h.soundBtn->AddListener([&ui] { ui.SoundClick(); });
   h.vibrateBtn->AddListener([&ui] { ui.VibrateClick(); });
+  h.floatStickBtn->AddListener([&ui] { ui.FloatStickClick(); });
 
   // Pause: the button opens the panel with a pop, resume shrinks it away.
   if (eng::GameObject* pauseBtn = Child(canvas, "PauseButton"))

@@ -38,6 +38,7 @@
 #include "game/skills/StaticDirectionSpawner.h"
 #include "game/types.h"
 #include "game/ui/BonusSkillPanel.h"
+#include "game/ui/ChoiceFocus.h"
 #include "game/ui/PanelController.h"
 #include "game/ui/ShowSkill.h"
 #include "game/ui/SkillListRender.h"
@@ -831,11 +832,20 @@ void BuildSkillContent(eng::Engine& engine, const SkillSceneParts& parts) {
   roster->chapter = parts.managers.GetComponent<ChapterManager>();
   roster->isFirstChapter = parts.chapter == 1;
   roster->activeSkillRate = 50;
+  // The keys' and pad's highlight: a gold frame behind the focused card.
+  eng::Image& focusFrame =
+      ImageWidget(parts.levelUpPanel, "Focus", {0.5f, 0.5f}, {0, SkillManager::kButtonY}, {300 + 44, 620 + 44}, kGold);
+  focusFrame.cornerRadius = 44;
+  focusFrame.raycastTarget = false;
+  focusFrame.gameObject().SetActive(false);
+  auto& focus = parts.levelUpPanel.AddComponent<ChoiceFocus>();
+  focus.frame = focusFrame.gameObject().GetComponent<eng::RectTransform>();
   for (int i = 0; i < 3; ++i) {
     ShowSkill& show = BuildChoiceButton(parts.levelUpPanel, i, bonus);
     show.player = roster->player;
     show.skillManager = roster;
     roster->buttons[static_cast<size_t>(i)] = &show;
+    focus.cards[static_cast<size_t>(i)] = &show;
   }
 }
 

@@ -8,6 +8,7 @@
 #include "game/player/MusicManager.h"
 #include "game/player/TargetIndicator.h"
 #include "game/run/GameManager.h"
+#include "game/ui/ChoiceFocus.h"
 
 namespace game {
 
@@ -83,7 +84,9 @@ void Move::ResumeGesture() {
   GameManager* gm = GameManager::instance;
   if (!gm) return;
   if (gm->gameState != GameState::Play) return;
-  if (!gameObject().engine().input().GetPointerDown()) return;
+  eng::Input& input = gameObject().engine().input();
+  if (!input.GetPointerDown() && !ChoiceFocus::ConfirmPressed(input)) return;
+  ChoiceFocus::ConsumeConfirm(input);
   if (gm->prevState == GameState::Revive) gm->Boom();
   if (gm->continueText) gm->continueText->SetActive(false);
   eng::Time::SetTimeScale(1);

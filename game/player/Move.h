@@ -1,8 +1,8 @@
 // The hero's walking under the joystick: always full speed in the stick's
 // direction, speed changes from hero properties and skills, the knock-back
 // of a boss contact, and the arrow toward a nearby chest. It also hosts the
-// resume gesture: while the game is frozen in Play, the first touch starts
-// the action.
+// resume gesture: while the game is frozen in Play, the first touch (or
+// Enter, Space, the pad's A) starts the action.
 #pragma once
 
 #include <vector>

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/strings.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/player_prefs.h"
 #include "game/enemies/EnemyProperties.h"
 #include "game/enemies/EnemySpawner.h"
 #include "game/enemies/ObjectPooler.h"
@@ -126,6 +127,8 @@ void GameManager::gameAwake() {
 
 void GameManager::gameStart() {
   SetState(GameState::Start);
+  if (eng::PlayerPrefs::GetInt(kFirstRunHintKey, 0) != 0) SetActive(firstRunHint, false);
+  eng::PlayerPrefs::SetInt(kFirstRunHintKey, 1);
   if (SkillManager::instance && !SkillManager::instance->RandomSkill()) SkillManager::instance->RandomCoin();
   SetActive(levelUpPanel, true);
   SetActive(skillLists, true);

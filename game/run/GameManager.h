@@ -47,6 +47,10 @@ class GameManager : public eng::Component {
   eng::GameObject* skillLists = nullptr;
   eng::GameObject* pauseBtn = nullptr;
   eng::GameObject* continueText = nullptr;
+  // How to play, shown under the stick in the first run ever and never
+  // again once a run has started (the save remembers).
+  eng::GameObject* firstRunHint = nullptr;
+  static constexpr const char* kFirstRunHintKey = "FirstRunHintSeen";
   eng::GameObject* playPanel = nullptr;
   BonusSkillPanel* bonusSkillPanel = nullptr;
   eng::GameObject* player = nullptr;

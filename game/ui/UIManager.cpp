@@ -9,6 +9,7 @@
 #include "game/run/DataManager.h"
 #include "game/run/GameManager.h"
 #include "game/services/MediatedAdsClient.h"
+#include "game/ui/ChoiceFocus.h"
 #include "game/ui/CoinRender.h"
 #include "game/ui/TicketRender.h"
 #include "game/ui/UpgradePanel.h"
@@ -43,10 +44,14 @@ void UIManager::Start() {
   bool vibrate = eng::PlayerPrefs::GetInt("VibrateOn", 1) != 0;
   ShowSwitch(vibrateBtn, vibrate);
   Vibration::canVibrate = vibrate;
+  const bool floating = eng::PlayerPrefs::GetInt(kFloatingStickKey, 0) == 1;
+  ShowSwitch(floatStickBtn, floating);
+  if (floatStickArea) floatStickArea->SetActive(floating);
 }
 
 void UIManager::Update() {
   CloseSettingsOnTapOff();
+  PadShortcuts();
   if (saveNoticeShown || !saveNotice) return;
   const std::string& problem = eng::PlayerPrefs::Store().problem();
   if (problem.empty()) return;
@@ -181,6 +186,29 @@ void UIManager::VibrateClick() {
   bool on = FlipSwitch(vibrateBtn);
   eng::PlayerPrefs::SetInt("VibrateOn", on ? 1 : 0);
   Vibration::canVibrate = on;
+}
+
+void UIManager::FloatStickClick() {
+  bool on = FlipSwitch(floatStickBtn);
+  eng::PlayerPrefs::SetInt(kFloatingStickKey, on ? 1 : 0);
+  if (floatStickArea) floatStickArea->SetActive(on);
+}
+
+void UIManager::PadShortcuts() {
+  eng::Input& input = gameObject().engine().input();
+  if (input.GetKeyDown(eng::Key::PadStart)) BackPressed();
+  GameManager* gm = GameManager::instance;
+  if (!gm || gm->gameState != GameState::Awake || !gm->startBtn || !ChoiceFocus::ConfirmPressed(input)) return;
+  // Only while nothing (the shop, an offer, the settings) lies over PLAY.
+  auto* play = gm->startBtn->GetComponent<eng::Button>();
+  eng::UiSystem* ui = eng::UiSystem::Get();
+  if (!play || !ui || !gm->startBtn->activeInHierarchy()) return;
+  const auto* rect = gm->startBtn->GetComponent<eng::RectTransform>();
+  const eng::Graphic* top = rect ? ui->Raycast(ui->ScreenCenter(*rect)) : nullptr;
+  if (!top || &top->gameObject() != gm->startBtn) return;
+  ChoiceFocus::ConsumeConfirm(input);
+  if (ui->onButtonTap) ui->onButtonTap();
+  play->Click();
 }
 
 // --- no internet, the wait overlay and the menu's ad ---------------------------------------------

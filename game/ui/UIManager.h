@@ -1,6 +1,6 @@
 // The screen-wide pieces of a chapter scene: the coin and ticket labels,
-// the menu's sliding panels and buttons, the settings list with the sound
-// and vibration switches, the pause panel's closing animation, the
+// the menu's sliding panels and buttons, the settings list with the sound,
+// vibration and floating-stick switches, the pad's Start and A, the pause panel's closing animation, the
 // no-internet message, the wait overlay shown while a rewarded ad is on its
 // way, and the menu's watched-ad reward.
 //
@@ -41,6 +41,11 @@ class UIManager : public eng::Component {
   // Child 0 is the "on" picture, child 1 the "off" one; one is active.
   eng::GameObject* soundBtn = nullptr;
   eng::GameObject* vibrateBtn = nullptr;
+  // The floating-stick switch, and the catch area that makes the stick
+  // float while it is active (off: the fixed stick, as at a first start).
+  eng::GameObject* floatStickBtn = nullptr;
+  eng::GameObject* floatStickArea = nullptr;
+  static constexpr const char* kFloatingStickKey = "FloatingJoystick";
   // The speaker beside the sound switch: it shows whether sound is on.
   eng::Image* soundIcon = nullptr;
   std::string soundOnSprite = "HudSound";
@@ -86,6 +91,7 @@ class UIManager : public eng::Component {
   void settingBtnClick();
   void SoundClick();
   void VibrateClick();
+  void FloatStickClick();
   void ShowNoInternet();
   // The menu's watched-ad button: 20 coins and one ticket.
   void WatchAds();
@@ -100,6 +106,8 @@ class UIManager : public eng::Component {
   void ShowSwitch(eng::GameObject* button, bool on);
   void ShowSoundIcon(bool on);
   void CloseSettingsOnTapOff();
+  // The pad's Start pauses and resumes; Enter or the pad's A presses PLAY.
+  void PadShortcuts();
   // Flips child 0 and child 1; true when child 0 is now active.
   static bool FlipSwitch(eng::GameObject* button);
   eng::Routine HideNoInternet();

@@ -1,5 +1,6 @@
 #include "engine/platform/backend/window.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <GLES3/gl3.h>
@@ -80,10 +81,38 @@ bool MapKey(int glfwKey, Key& key) {
     case GLFW_KEY_F11:
       key = Key::F11;
       return true;
+    case GLFW_KEY_1:
+    case GLFW_KEY_KP_1:
+      key = Key::Digit1;
+      return true;
+    case GLFW_KEY_2:
+    case GLFW_KEY_KP_2:
+      key = Key::Digit2;
+      return true;
+    case GLFW_KEY_3:
+    case GLFW_KEY_KP_3:
+      key = Key::Digit3;
+      return true;
     default:
       return false;
   }
 }
+
+#ifndef __EMSCRIPTEN__
+// True when the window's title bar would be on some monitor's work area,
+// so a stored place from a monitor since unplugged is not used.
+bool OnSomeMonitor(int x, int y, int width) {
+  int count = 0;
+  GLFWmonitor** monitors = glfwGetMonitors(&count);
+  for (int i = 0; i < count; ++i) {
+    int mx = 0, my = 0, mw = 0, mh = 0;
+    glfwGetMonitorWorkarea(monitors[i], &mx, &my, &mw, &mh);
+    const int grabX = x + std::min(width / 2, 100);  // a point of the bar to grab it by
+    if (grabX >= mx && grabX < mx + mw && y >= my && y < my + mh) return true;
+  }
+  return false;
+}
+#endif
 
 Window* Self(GLFWwindow* w) {
   return static_cast<Window*>(glfwGetWindowUserPointer(w));
@@ -153,9 +182,14 @@ bool Window::Open(const Options& o) {
   glfwSetMouseButtonCallback(window_, OnMouseButton);
   glfwSetCursorPosCallback(window_, OnCursor);
 #endif
+#ifndef __EMSCRIPTEN__
+  if (o.x != kAnyPosition && o.y != kAnyPosition && OnSomeMonitor(o.x, o.y, o.width))
+    glfwSetWindowPos(window_, o.x, o.y);
+#endif
   glfwGetWindowPos(window_, &windowedX_, &windowedY_);
   windowedW_ = o.width;
   windowedH_ = o.height;
+  if (o.fullscreen) ToggleFullscreen();
   GLint samples = 0;
   glGetIntegerv(GL_SAMPLES, &samples);
   Log::Info("Window: ", o.width, " x ", o.height, ", ", samples,
@@ -215,6 +249,7 @@ void Window::PollEvents(Input& input) {
   glfwPollEvents();
   input_ = nullptr;
 #endif
+  gamepad_.Poll(input);
   input.SetScreenSize(framebufferSize());
 }
 
@@ -244,6 +279,15 @@ void Window::ToggleFullscreen() {
     glfwSetWindowMonitor(window_, nullptr, windowedX_, windowedY_, windowedW_, windowedH_, 0);
     fullscreen_ = false;
   }
+}
+
+Window::Placement Window::placement() const {
+  Placement p{windowedX_, windowedY_, windowedW_, windowedH_, fullscreen_};
+  if (window_ && !fullscreen_) {
+    glfwGetWindowPos(window_, &p.x, &p.y);
+    glfwGetWindowSize(window_, &p.width, &p.height);
+  }
+  return p;
 }
 
 bool Window::ConsumeFocusLost() {

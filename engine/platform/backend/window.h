@@ -1,6 +1,7 @@
 // The desktop window (GLFW) with an OpenGL ES 3.0 context. It feeds the
-// engine's Input: the left mouse button is the touch pointer, in
-// framebuffer pixels with the origin at the bottom-left and y up, and the
+// engine's Input (the keys, the first gamepad, and the left mouse button as
+// the touch pointer, in
+// framebuffer pixels with the origin at the bottom-left and y up), and the
 // screen size is the framebuffer's (which differs from the window size on
 // high-DPI screens).
 //
@@ -16,6 +17,7 @@
 
 #include "engine/core/input.h"
 #include "engine/core/math.h"
+#include "engine/platform/backend/gamepad.h"
 
 struct GLFWwindow;
 
@@ -25,12 +27,24 @@ struct WebEvents;
 
 class Window {
  public:
+  static constexpr int kAnyPosition = -1000000;
   struct Options {
     int width = 540;  // window size in screen coordinates
     int height = 960;
+    // Where the window's top-left goes, in screen coordinates; kAnyPosition
+    // (or a place on no monitor) leaves it to the window manager.
+    int x = kAnyPosition;
+    int y = kAnyPosition;
+    bool fullscreen = false;  // opens on the primary monitor's full screen
     std::string title = "Hordefield";
     bool vsync = true;
     bool visible = true;
+  };
+  // The window's place and size out of full screen (in full screen: the
+  // place it goes back to), and whether it is in full screen.
+  struct Placement {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool fullscreen = false;
   };
   Window() = default;
   ~Window();
@@ -51,6 +65,7 @@ class Window {
   void SwapBuffers();
   void ToggleFullscreen();
   bool fullscreen() const { return fullscreen_; }
+  Placement placement() const;
 
   Vec2 framebufferSize() const;
   Vec2 windowSize() const;
@@ -95,6 +110,7 @@ class Window {
   bool fullscreen_ = false;
   bool pointerDown_ = false;
   int windowedX_ = 0, windowedY_ = 0, windowedW_ = 540, windowedH_ = 960;
+  Gamepad gamepad_;
 };
 
 }  // namespace eng

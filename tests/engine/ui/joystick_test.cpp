@@ -224,5 +224,72 @@ TEST_F(JoystickTest, AHiddenJoystickReadsZeroAndForgetsItsPress) {
   EXPECT_NEAR(joystick->Horizontal(), 1, 1e-4);  // keys count again
 }
 
+TEST_F(JoystickTest, APadStickDrivesTheStickAsItIsAndWinsOverKeys) {
+  engine.input().SetStick({0.3f, -0.4f});
+  Key(Key::W, true);
+  EXPECT_NEAR(joystick->Horizontal(), 0.3f, 1e-4);
+  EXPECT_NEAR(joystick->Vertical(), -0.4f, 1e-4);
+  EXPECT_NEAR(HandleOffset().y, -0.4f * Radius(), 0.5f);  // the handle shows it
+  engine.input().SetStick({0, 0});
+  engine.Frame(kFrame);
+  EXPECT_NEAR(joystick->Vertical(), 1, 1e-4);  // back to the keys
+}
+
+TEST_F(JoystickTest, AStickValueOutOfRangeIsLimitedOrIgnored) {
+  engine.input().SetStick({1.2f, 0});
+  EXPECT_EQ(engine.input().stick(), Vec2(1, 0));
+  engine.input().SetStick({NAN, 0.5f});
+  EXPECT_EQ(engine.input().stick(), Vec2(0, 0));
+  engine.input().SetStick({40, 0});
+  EXPECT_EQ(engine.input().stick(), Vec2(0, 0));
+}
+
+// A floating stick: a catch area over the lower part of the screen.
+class FloatingJoystickTest : public JoystickTest {
+ protected:
+  FloatingJoystickTest() {
+    GameObject& g = canvas->gameObject().AddChild("Area");
+    g.AddComponent<RectTransform>().Place({0.5f, 0}, {0, 0}, {1080, 900});
+    g.AddComponent<Image>().color = {0, 0, 0, 0};
+    area = &g.AddComponent<JoystickArea>();
+    area->joystick = joystick;
+    home = Centre();
+  }
+  JoystickArea* area = nullptr;
+  Vec2 home;
+};
+
+TEST_F(FloatingJoystickTest, ThePressBringsTheStickUnderTheThumbAndTheReleaseSendsItHome) {
+  const Vec2 thumb = home + Vec2{-300, 250};  // well off the drawn stick
+  Down(Screen(thumb));
+  EXPECT_TRUE(joystick->dragging());
+  EXPECT_NEAR(glm::length(Centre() - thumb), 0, 1) << "the base is centred where the thumb landed";
+  EXPECT_EQ(joystick->Direction(), Vec2(0, 0));
+  Move(Screen(thumb + Vec2{Radius(), 0}));
+  EXPECT_NEAR(joystick->Horizontal(), 1, 1e-3);
+  EXPECT_NEAR(HandleOffset().x, Radius(), 0.5f);
+  Up(Screen(thumb + Vec2{Radius(), 0}));
+  EXPECT_FALSE(joystick->dragging());
+  EXPECT_NEAR(glm::length(Centre() - home), 0, 1e-3);
+  EXPECT_EQ(joystick->Direction(), Vec2(0, 0));
+}
+
+TEST_F(FloatingJoystickTest, APressAboveTheAreaDoesNothingAndAnInactiveAreaLeavesTheStickFixed) {
+  Down(Screen({540, 1500}));
+  EXPECT_FALSE(joystick->dragging());
+  Up(Screen({540, 1500}));
+  area->gameObject().SetActive(false);
+  Down(Screen(home + Vec2{-300, 250}));
+  EXPECT_FALSE(joystick->dragging());
+  EXPECT_NEAR(glm::length(Centre() - home), 0, 1e-3);
+}
+
+TEST_F(FloatingJoystickTest, SwitchingToTheFixedStickMidPressSendsTheStickHome) {
+  Down(Screen(home + Vec2{-300, 250}));
+  area->gameObject().SetActive(false);
+  EXPECT_FALSE(joystick->dragging());
+  EXPECT_NEAR(glm::length(Centre() - home), 0, 1e-3);
+}
+
 }  // namespace
 }  // namespace eng
