@@ -242,7 +242,7 @@ TEST_F(MenuTest, ATapOffTheOpenSettingsListClosesItAndATapOnTheListItselfDoesNot
   OpenSettings();
   Tap("SettingList/SoundBtnLabel");
   EXPECT_TRUE(Shown("SettingList")) << "a tap on the list's own row";
-  f.Tap({540, 1200});
+  f.Tap({540, 1000});  // below the list
   EXPECT_FALSE(Shown("SettingList"));
 }
 
