@@ -5,7 +5,7 @@
 //
 // Counters (per step unless named otherwise):
 //   step_ms         time of one step, measured around the timed loop
-//   box2d_vs_ours   Box2D's step time over ours at the same N (Box2D rows;
+//   box2d_vs_ours   Box2D's (2.4 or 3.1) step time over ours at the same N (Box2D rows;
 //                   ours must have run earlier in the same program), ours
 //                   driven by velocity like Box2D
 //   box2d_vs_ours_move   the same against ours driven by MovePosition
@@ -98,6 +98,15 @@ void BM_CrowdOurWorldMovePositionCollisionEvents(benchmark::State& state) {
   Run(state, *world, n, "ours-move-events");
 }
 
+// The Box2D rows' ratios: their step time over ours at the same N.
+void Ratios(benchmark::State& state, int n, double perStep) {
+  for (auto [drive, name] :
+       {std::pair{OurDrive::Velocity, "box2d_vs_ours"}, std::pair{OurDrive::MovePosition, "box2d_vs_ours_move"}}) {
+    auto it = OurStepSeconds().find({drive, n});
+    if (it != OurStepSeconds().end() && !it->second.empty()) state.counters[name] = perStep / Median(it->second);
+  }
+}
+
 void Box2DRow(benchmark::State& state, int velocityIterations, int positionIterations) {
   const int n = static_cast<int>(state.range(0));
   if (!HaveBox2D()) {
@@ -107,12 +116,19 @@ void Box2DRow(benchmark::State& state, int velocityIterations, int positionItera
     return;
   }
   auto world = MakeBox2DWorld(n, velocityIterations, positionIterations);
-  const double perStep = Run(state, *world, n, velocityIterations == 8 ? "box2d" : "box2d-light");
-  for (auto [drive, name] :
-       {std::pair{OurDrive::Velocity, "box2d_vs_ours"}, std::pair{OurDrive::MovePosition, "box2d_vs_ours_move"}}) {
-    auto it = OurStepSeconds().find({drive, n});
-    if (it != OurStepSeconds().end() && !it->second.empty()) state.counters[name] = perStep / Median(it->second);
+  Ratios(state, n, Run(state, *world, n, velocityIterations == 8 ? "box2d" : "box2d-light"));
+}
+
+void Box2D3Row(benchmark::State& state, int subSteps) {
+  const int n = static_cast<int>(state.range(0));
+  if (!HaveBox2D3()) {
+    state.SkipWithError("built without Box2D 3.1 (its sources were not found)");
+    for (auto _ : state) {
+    }
+    return;
   }
+  auto world = MakeBox2D3World(n, subSteps);
+  Ratios(state, n, Run(state, *world, n, subSteps == 4 ? "box2d3" : "box2d3-light"));
 }
 
 // Box2D with its recommended iterations (8 velocity, 3 position).
@@ -127,11 +143,21 @@ void BM_CrowdBox2DLight(benchmark::State& state) {
 
 // Ours first: the Box2D rows read its times.
 #define CROWD_SIZES Arg(150)->Arg(1000)->Arg(5000)->Iterations(kMeasuredSteps)->Unit(benchmark::kMillisecond)
+// Box2D 3.1 with one worker and its recommended 4 sub-steps, and with 2.
+void BM_CrowdBox2D3(benchmark::State& state) {
+  Box2D3Row(state, 4);
+}
+void BM_CrowdBox2D3Light(benchmark::State& state) {
+  Box2D3Row(state, 2);
+}
+
 BENCHMARK(BM_CrowdOurWorld)->CROWD_SIZES;
 BENCHMARK(BM_CrowdOurWorldMovePosition)->CROWD_SIZES;
 BENCHMARK(BM_CrowdOurWorldMovePositionCollisionEvents)->CROWD_SIZES;
 BENCHMARK(BM_CrowdBox2D)->CROWD_SIZES;
 BENCHMARK(BM_CrowdBox2DLight)->CROWD_SIZES;
+BENCHMARK(BM_CrowdBox2D3)->CROWD_SIZES;
+BENCHMARK(BM_CrowdBox2D3Light)->CROWD_SIZES;
 
 }  // namespace
 }  // namespace crowd

@@ -23,4 +23,9 @@ bool HaveBox2D();
 // Box2D's recommended iteration counts are 8 velocity and 3 position.
 std::unique_ptr<World> MakeBox2DWorld(int n, int velocityIterations, int positionIterations);
 
+// Box2D 3.1, built from its sources by the benchmark (false when they were
+// not found). One worker; its recommended sub-step count is 4.
+bool HaveBox2D3();
+std::unique_ptr<World> MakeBox2D3World(int n, int subSteps);
+
 }  // namespace crowd
