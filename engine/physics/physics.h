@@ -24,10 +24,10 @@
 // hook after every FixedUpdate):
 //   1. colliders and bodies read their transforms (game code may have moved
 //      anything, statics included: ground tiles are repositioned)
-//   2. pending MovePosition/MoveRotation are applied (a dynamic body's move
-//      yields to the bodies it touched in the last step, see MovePosition),
-//      dynamic bodies take their forces, gravity and drag and move by their
-//      velocity
+//   2. pending MovePosition/MoveRotation are applied, dynamic bodies take
+//      their forces, gravity and drag and move by their velocity (a dynamic
+//      body's move, both parts together, yields to the bodies it touched in
+//      the last step, see MovePosition)
 //   3. the XZ grid is rebuilt; overlapping pairs are found once each
 //   4. solid pairs are pushed apart (a few position passes), approaching
 //      velocity along the normal is removed
@@ -244,7 +244,11 @@ class Rigidbody : public Component {
  public:
   ~Rigidbody() override;
 
-  Vec3 velocity{0, 0, 0};         // units per second; ignored while kinematic
+  // Units per second; ignored while kinematic. The step's displacement by
+  // velocity yields to touched bodies the way a MovePosition does (see
+  // there), so a crowd driven by velocity packs instead of sinking into
+  // itself; the contacts then take the approaching part of the velocity.
+  Vec3 velocity{0, 0, 0};
   Vec3 angularVelocity{0, 0, 0};  // radians per second about world axes
   float mass = 1;                 // must be > 0 (smaller values count as 1e-6)
   float drag = 0;                 // per second: v *= clamp(1 - drag * dt, 0, 1)
@@ -399,7 +403,7 @@ class PhysicsWorld {
   void Solve(float dt);
   void WriteBack();
   void RememberTouches();
-  Vec3 YieldingMove(uint32_t bodySlot, Vec3 move, float mass) const;
+  Vec3 YieldingMove(uint32_t bodySlot, Vec3 move, float mass, const Vec3* firstMoves, bool* bent) const;
   void CollectTracked();
   void MergeTracked();
   void DeliverTracked();

@@ -161,7 +161,8 @@ PhysicsWorld::PhysicsWorld(Engine& engine, PhysicsSettings settings)
   // The per-step scratch too: the grid, the body arrays (one more entry
   // for the anchor), the solver's and the touch record's.
   m.grid.Reserve(kProxies);
-  for (auto* v : {&m.pos0, &m.pos, &m.posPre, &m.vel, &m.lock, &m.slotMotion}) v->reserve(kProxies + 1);
+  for (auto* v : {&m.pos0, &m.pos, &m.posPre, &m.vel, &m.lock, &m.want, &m.firstMove}) v->reserve(kProxies + 1);
+  m.bent.reserve(kProxies + 1);
   for (auto* v : {&m.rot0, &m.rot}) v->reserve(kProxies + 1);
   m.invMass.reserve(kProxies + 1);
   m.bodyState.reserve(kProxies + 1);
@@ -436,14 +437,15 @@ void PhysicsWorld::ForgetBody(Rigidbody& rb) {
 // 4. The step
 // ---------------------------------------------------------------------------
 
-// A dynamic body moved by MovePosition into bodies it already touches would
-// drive the whole crowd into itself step after step (a solver with a few
-// passes cannot carry that pressure across thousands of bodies), so the
-// move gives up its approach toward each body it touched in the last step,
+// A dynamic body moved (by MovePosition or by its velocity) into bodies it
+// already touches would drive the whole crowd into itself step after step
+// (a solver with a few passes cannot carry that pressure across thousands
+// of bodies), so the move gives up its approach toward each body it touched
+// in the last step,
 // relative to how that one moved then: fully toward static, kinematic and
 // as heavy or heavier bodies, in part toward lighter ones, which it still
 // shoves aside. A body that did not touch anything arrives exactly.
-Vec3 PhysicsWorld::YieldingMove(uint32_t slot, Vec3 move, float mass) const {
+Vec3 PhysicsWorld::YieldingMove(uint32_t slot, Vec3 move, float mass, const Vec3* firstMoves, bool* bent) const {
   const Impl& m = *impl_;
   if (static_cast<size_t>(slot) + 1 >= m.yieldStart.size()) return move;
   const uint32_t first = m.yieldStart[slot], last = m.yieldStart[slot + 1];
@@ -452,28 +454,29 @@ Vec3 PhysicsWorld::YieldingMove(uint32_t slot, Vec3 move, float mass) const {
   // A second round only when the first bent the move against two or more
   // neighbours: squeezed between them, it settles.
   for (int round = 0; round < 2; ++round) {
-    int bent = 0;
+    int bentBy = 0;
     for (uint32_t k = first; k < last; ++k) {
       const Impl::Yield& y = m.yields[k];
-      Vec3 otherMotion{0, 0, 0};
+      float away = y.away;
       if (y.otherBody != Impl::kNoBody) {
-        if (m.bodySlots[y.otherBody].generation != y.otherGeneration) continue;  // it left the world
-        otherMotion = m.slotMotion[y.otherBody];
+        const Impl::Slot& other = m.bodySlots[y.otherBody];
+        if (other.generation != y.otherGeneration) continue;  // it left the world
+        if (firstMoves) away = std::max(away, glm::dot(firstMoves[other.dense], y.out));
       } else if (m.proxySlots[y.otherProxy].generation != y.otherGeneration) {
         continue;
       }
-      const float otherInvMass = y.otherInvMass;
       // It may follow a neighbour that moves away and close the gap between
       // them, but never backs off because of a neighbour's motion: backing
       // off would pass every solver push on through the crowd as a wave.
-      const float allowed = std::max(0.0f, glm::dot(otherMotion, y.out)) + std::max(0.0f, y.gap);
-      const float approach = glm::dot(move, y.out) - allowed;
+      const float approach = glm::dot(move, y.out) - (std::max(0.0f, away) + y.gap);
       if (approach <= 0) continue;
+      const float otherInvMass = y.otherInvMass;
       const float share = otherInvMass <= 0 ? 1.0f : std::min(1.0f, 2 * own / (own + otherInvMass));
       move -= y.out * (approach * share);
-      ++bent;
+      ++bentBy;
     }
-    if (bent < 2) break;
+    if (bent && bentBy) *bent = true;
+    if (bentBy < 2) break;
   }
   return move;
 }
@@ -524,6 +527,9 @@ void PhysicsWorld::Step(float dt) {
   m.invMass.resize(nb + 1);
   m.lock.resize(nb + 1);
   m.bodyState.resize(nb + 1);
+  m.want.resize(nb + 1);
+  m.firstMove.resize(nb + 1);
+  m.bent.resize(nb + 1);
   m.anchor = nb;
   for (size_t b = 0; b < nb; ++b) {
     Rigidbody& rb = *m.bodyMeta[b].rb;
@@ -533,10 +539,16 @@ void PhysicsWorld::Step(float dt) {
     m.pos0[b] = p;
     m.rot0[b] = q;
     uint8_t state = 0;
+    // A dynamic body's way this step: its MovePosition and its velocity,
+    // yielding to what it touched (see YieldingMove) as one move.
+    Vec3 move{0, 0, 0};
     if (rb.hasMovePosition_) {
       rb.hasMovePosition_ = false;
       state |= kBodyMoved;
-      p = rb.isKinematic ? rb.movePosition_ : p + YieldingMove(m.bodyMeta[b].slot, rb.movePosition_ - p, rb.mass);
+      if (rb.isKinematic)
+        p = rb.movePosition_;
+      else
+        move = rb.movePosition_ - p;
     }
     if (rb.hasMoveRotation_) {
       q = glm::normalize(rb.moveRotation_);
@@ -556,7 +568,7 @@ void PhysicsWorld::Step(float dt) {
       if (rb.useGravity) v += settings_.gravity * dt;
       v *= std::clamp(1.0f - rb.drag * dt, 0.0f, 1.0f);
       v *= lock;
-      p += v * dt;
+      move += v * dt;
       if (!rb.freezeRotation && rb.angularVelocity != Vec3(0)) {
         Vec3 spinLock{HasFlag(cons, RigidbodyConstraints::FreezeRotationX) ? 0.0f : 1.0f,
                       HasFlag(cons, RigidbodyConstraints::FreezeRotationY) ? 0.0f : 1.0f,
@@ -572,12 +584,37 @@ void PhysicsWorld::Step(float dt) {
       m.invMass[b] = 1.0f / std::max(rb.mass, 1e-6f);
     }
     rb.pendingAcceleration_ = rb.pendingVelocityChange_ = Vec3(0);
-    if (!Finite(p)) p = m.pos0[b];  // a wild force must not poison the crowd
-    m.pos[b] = m.posPre[b] = p;
+    m.want[b] = rb.isKinematic ? p - m.pos0[b] : move;
+    m.pos[b] = p;
     m.vel[b] = Finite(v) ? v : Vec3(0);
     m.rot[b] = q;
     m.lock[b] = lock;
     m.bodyState[b] = state;
+  }
+  // The dynamic bodies' moves yield to what they touched, in two passes:
+  // first against how each neighbour moved in the last step, then, for the
+  // moves that bent, against how far each neighbour goes in this step's
+  // first pass, if further (a body just shoved along, or one whose way is
+  // free, is followed at once). The first pass bends at least as much as
+  // the second, so a crowd pressing on its blocked middle stays shallow.
+  for (size_t b = 0; b < nb; ++b) {
+    m.bent[b] = 0;
+    const Vec3 want = m.want[b];
+    if (m.invMass[b] <= 0 || (want.x == 0 && want.y == 0 && want.z == 0)) {
+      m.firstMove[b] = want;
+      continue;
+    }
+    bool bent = false;
+    m.firstMove[b] = YieldingMove(m.bodyMeta[b].slot, want, m.bodyMeta[b].rb->mass, nullptr, &bent);
+    m.bent[b] = bent;
+  }
+  for (size_t b = 0; b < nb; ++b) {
+    Vec3 p = m.pos[b];
+    if (m.invMass[b] > 0)
+      p += m.bent[b] ? YieldingMove(m.bodyMeta[b].slot, m.want[b], m.bodyMeta[b].rb->mass, m.firstMove.data(), nullptr)
+                     : m.want[b];
+    if (!Finite(p)) p = m.pos0[b];  // a wild force must not poison the crowd
+    m.pos[b] = m.posPre[b] = p;
   }
   m.pos0[nb] = m.pos[nb] = m.posPre[nb] = m.vel[nb] = Vec3(0);
   m.rot0[nb] = m.rot[nb] = Quat(1, 0, 0, 0);
@@ -929,7 +966,6 @@ void PhysicsWorld::WriteBack() {
 void PhysicsWorld::RememberTouches() {
   Impl& m = *impl_;
   const size_t nb = m.bodyMeta.size();
-  if (m.slotMotion.size() < m.bodySlots.size()) m.slotMotion.resize(m.bodySlots.size());
   // Scratch body -> body slot and generation (the anchor has none).
   m.slotOf.resize(nb + 1);
   m.generationOf.resize(nb + 1);
@@ -937,7 +973,6 @@ void PhysicsWorld::RememberTouches() {
     const uint32_t slot = m.bodyMeta[b].slot;
     m.slotOf[b] = slot;
     m.generationOf[b] = m.bodySlots[slot].generation;
-    m.slotMotion[slot] = m.pos[b] - m.pos0[b];
   }
   m.slotOf[nb] = Impl::kNoBody;
   m.generationOf[nb] = 0;
@@ -970,7 +1005,8 @@ void PhysicsWorld::RememberTouches() {
       const uint32_t ob = body[1 - s];
       Impl::Yield& y = yields[cursor[own]++];
       y.out = s == 0 ? m.normal[k] : -m.normal[k];
-      y.gap = m.gap[k];
+      y.away = glm::dot(m.pos[ob] - m.pos0[ob], y.out);
+      y.gap = std::max(0.0f, m.gap[k]);
       y.otherBody = slotOf[ob];
       y.otherGeneration = m.generationOf[ob];
       if (y.otherBody == Impl::kNoBody) {

@@ -90,6 +90,9 @@ struct PhysicsWorld::Impl {
   std::vector<float> invMass;
   std::vector<Vec3> lock;     // 1 on free axes, 0 on frozen ones
   std::vector<uint8_t> bodyState;  // bit 0 kinematic, bit 1 rotated, bit 2 moved by MovePosition
+  std::vector<Vec3> want;          // the step's move (MovePosition and velocity) before yielding
+  std::vector<Vec3> firstMove;     // after the first yielding pass
+  std::vector<uint8_t> bent;       // whether the first pass bent it
   size_t anchor = 0;
 
   // --- broadphase ---
@@ -137,7 +140,8 @@ struct PhysicsWorld::Impl {
   static constexpr uint32_t kNoBody = ~0u;
   struct Yield {
     Vec3 out;                 // from this body toward the other
-    float gap;                // separation after that step (negative: still overlapping)
+    float away;               // how far the other moved away from this one in that step
+    float gap;                // separation left after that step (0 when still overlapping)
     uint32_t otherBody;       // body slot of the other side, kNoBody for a static one
     uint32_t otherProxy;      // for a static side: its collider's proxy slot
     uint32_t otherGeneration; // of that body slot, or of that proxy slot
@@ -145,7 +149,6 @@ struct PhysicsWorld::Impl {
   };
   std::vector<Yield> yields;
   std::vector<uint32_t> yieldStart, yieldCursor;
-  std::vector<Vec3> slotMotion;   // each body's displacement in its last step
   std::vector<uint32_t> slotOf, generationOf;  // scratch body -> body slot, generation
 
   // --- tracked pairs (enter / stay / exit) ---

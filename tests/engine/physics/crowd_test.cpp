@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 
 #include "engine/core/strings.h"
@@ -103,51 +104,69 @@ TEST(CrowdDeterminism, TheSameSceneTwiceEndsInTheSameStateAfter500Steps) {
   EXPECT_NE(first, RunScene(499, 2));
 }
 
-TEST(CrowdStability, TwoThousandSpheresChasingOnePointPackWithoutExplodingOrDeepOverlap) {
+// The same chase driven by velocity, set every physics step (a knock-back,
+// a body that walks by speed): its step must yield like a move does, or the
+// push of a whole crowd toward one point sinks it into itself.
+class VelocityChaser : public Component {
+ public:
+  float speed = 1.5f;
+  void FixedUpdate() override {
+    Rigidbody* rb = gameObject().GetComponent<Rigidbody>();
+    Vec3 d = -rb->position();
+    d.y = 0;
+    const float len = glm::length(d);
+    rb->velocity = len > 1e-5f ? d / len * speed : Vec3(0);
+  }
+};
+
+enum class Drive { MovePosition, Velocity };
+
+struct CrowdOutcome {
+  float farthest = 0, fastest = 0, largestStepMove = 0;
+  float deepest = 0;
+  double meanDepth = 0;
+  int pairs = 0;
+};
+
+// `count` spheres of radius 0.5 start scattered over a disc of radius 30
+// and chase the origin at speed 3 for `steps` steps; the random start
+// overlaps a lot and is sorted out in the first 50 steps, after which the
+// largest move of one step is recorded.
+CrowdOutcome ChaseToOnePoint(Drive drive, int count, int steps) {
   Engine engine;
   PhysicsWorld world(engine);
   std::mt19937 rng(3);
   std::uniform_real_distribution<float> angle(0, 6.2831853f), radius(0, 1);
-  constexpr int kCount = 2000;
   constexpr float kRadius = 0.5f;
   std::vector<GameObject*> crowd;
-  for (int i = 0; i < kCount; ++i) {
+  for (int i = 0; i < count; ++i) {
     GameObject& g = engine.CreateObject("E");
     const float a = angle(rng), r = 30 * std::sqrt(radius(rng));
     g.transform().SetPosition({r * std::cos(a), 0, r * std::sin(a)});
     g.AddComponent<SphereCollider>().radius = kRadius;
     g.AddComponent<Rigidbody>().constraints = RigidbodyConstraints::FreezePositionY;
-    g.AddComponent<Chaser>().speed = 3;
+    if (drive == Drive::MovePosition)
+      g.AddComponent<Chaser>().speed = 3;
+    else
+      g.AddComponent<VelocityChaser>().speed = 3;
     crowd.push_back(&g);
   }
-  // The random start overlaps a lot and is sorted out in the first steps;
-  // after that, no step may move a body much more than its own chase.
-  std::vector<Vec3> before(kCount);
-  float largestStepMove = 0;
-  for (int s = 0; s < 400; ++s) {
+  CrowdOutcome out;
+  std::vector<Vec3> before(crowd.size());
+  for (int s = 0; s < steps; ++s) {
     for (size_t i = 0; i < crowd.size(); ++i) before[i] = crowd[i]->transform().position();
     engine.Frame(0.02f);
     if (s < 50) continue;
     for (size_t i = 0; i < crowd.size(); ++i)
-      largestStepMove = std::max(largestStepMove, glm::length(crowd[i]->transform().position() - before[i]));
+      out.largestStepMove = std::max(out.largestStepMove, glm::length(crowd[i]->transform().position() - before[i]));
   }
-  // Nothing wild: finite, packed into a disc, nobody thrown out.
-  float farthest = 0, fastest = 0;
   for (GameObject* g : crowd) {
     const Vec3 p = g->transform().position();
-    ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.z));
-    farthest = std::max(farthest, glm::length(p));
-    fastest = std::max(fastest, glm::length(g->GetComponent<Rigidbody>()->velocity));
+    if (!std::isfinite(p.x) || !std::isfinite(p.z)) out.farthest = std::numeric_limits<float>::infinity();
+    out.farthest = std::max(out.farthest, glm::length(p));
+    out.fastest = std::max(out.fastest, glm::length(g->GetComponent<Rigidbody>()->velocity));
   }
-  // 2000 unit circles pack into a disc of radius about 23.5.
-  EXPECT_LT(farthest, 27.0f);
-  EXPECT_GT(farthest, 15.0f) << "they did not all collapse into one point";
-  EXPECT_LT(largestStepMove, 3 * 3 * 0.02f) << "a chase moves 0.06 per step";
-  EXPECT_LT(fastest, 1e-3f) << "moves, not velocities, drive them: nothing builds up speed";
-  // Overlap stays bounded everywhere, the squeezed middle included.
-  float deepest = 0;
   double total = 0;
-  int pairs = 0;
   std::vector<Collider*> near;
   for (GameObject* g : crowd) {
     const Vec3 p = g->transform().position();
@@ -155,14 +174,38 @@ TEST(CrowdStability, TwoThousandSpheresChasingOnePointPackWithoutExplodingOrDeep
     for (Collider* c : near) {
       if (&c->gameObject() == g) continue;
       const float depth = 2 * kRadius - glm::length(c->transform().position() - p);
-      deepest = std::max(deepest, depth);
+      out.deepest = std::max(out.deepest, depth);
       total += depth;
-      ++pairs;
+      ++out.pairs;
     }
   }
-  EXPECT_GT(pairs, kCount) << "a packed crowd has many touching neighbours";
-  EXPECT_LT(deepest, 0.2f * kRadius);
-  EXPECT_LT(total / pairs, 0.02 * kRadius);
+  out.meanDepth = out.pairs ? total / out.pairs : 0;
+  return out;
+}
+
+TEST(CrowdStability, TwoThousandSpheresChasingOnePointPackWithoutExplodingOrDeepOverlap) {
+  const CrowdOutcome c = ChaseToOnePoint(Drive::MovePosition, 2000, 400);
+  // 2000 unit circles pack into a disc of radius about 23.5.
+  EXPECT_LT(c.farthest, 27.0f);
+  EXPECT_GT(c.farthest, 15.0f) << "they did not all collapse into one point";
+  EXPECT_LT(c.largestStepMove, 3 * 3 * 0.02f) << "a chase moves 0.06 per step";
+  EXPECT_LT(c.fastest, 1e-3f) << "moves, not velocities, drive them: nothing builds up speed";
+  // Overlap stays bounded everywhere, the squeezed middle included.
+  EXPECT_GT(c.pairs, 2000) << "a packed crowd has many touching neighbours";
+  EXPECT_LT(c.deepest, 0.1f);
+  EXPECT_LT(c.meanDepth, 0.01);
+}
+
+TEST(CrowdStability, AThousandSpheresChasingByVelocityPackAsShallowAsMovedOnes) {
+  const CrowdOutcome c = ChaseToOnePoint(Drive::Velocity, 1000, 250);
+  // 1000 unit circles pack into a disc of radius about 16.7; a crowd that
+  // sinks into itself ends far smaller.
+  EXPECT_LT(c.farthest, 20.0f);
+  EXPECT_GT(c.farthest, 14.0f) << "the crowd sank into itself";
+  EXPECT_LT(c.largestStepMove, 3 * 3 * 0.02f) << "a chase moves 0.06 per step";
+  EXPECT_GT(c.pairs, 1000) << "a packed crowd has many touching neighbours";
+  EXPECT_LT(c.deepest, 0.1f);
+  EXPECT_LT(c.meanDepth, 0.01);
 }
 
 }  // namespace
