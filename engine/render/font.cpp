@@ -105,7 +105,9 @@ struct Face {
 struct Font::Impl {
   std::array<Face, 2> faces;
   std::vector<uint8_t> atlas;
-  bool baked = false;
+  bool packed = false;  // glyph boxes placed
+  bool baked = false;   // and drawn
+  void Pack();
 
   Face& face(FontFace f) { return faces[f == FontFace::Bold ? 1 : 0]; }
   const Face& face(FontFace f) const { return faces[f == FontFace::Bold ? 1 : 0]; }
@@ -157,22 +159,25 @@ Font::Font() : impl_(new Impl) {
 
 Font::~Font() { delete impl_; }
 
-const std::vector<uint8_t>& Font::atlasPixels() {
-  Impl& m = *impl_;
-  if (m.baked) return m.atlas;
-  m.baked = true;
-  m.atlas.assign(static_cast<size_t>(kAtlasWidth) * kAtlasHeight, 0);
+// Where every glyph sits in the atlas, without drawing it: layout needs only
+// the boxes, and a program that never shows text (headless) never pays for
+// the distance fields.
+void Font::Impl::Pack() {
+  if (packed) return;
+  packed = true;
   // Shelf packing, one pixel apart; the distance field's own padding keeps
-  // neighbours from bleeding into each other.
+  // neighbours from bleeding into each other. The boxes are the ones
+  // stbtt_GetGlyphSDF makes: the glyph's pixel box grown by the spread.
+  const int pad = static_cast<int>(kSdfSpread);
   int penX = 1, penY = 1, shelf = 0;
-  for (Face& face : m.faces) {
+  for (Face& face : faces) {
     if (!face.ok) continue;
-    float scale = stbtt_ScaleForMappingEmToPixels(&face.info, kBakeSize);
+    const float scale = stbtt_ScaleForMappingEmToPixels(&face.info, kBakeSize);
     for (Glyph& g : face.glyphs) {
-      int w = 0, h = 0, xoff = 0, yoff = 0;
-      unsigned char* sdf = stbtt_GetGlyphSDF(&face.info, scale, g.index, static_cast<int>(kSdfSpread), 128,
-                                             128.0f / kSdfSpread, &w, &h, &xoff, &yoff);
-      if (!sdf) continue;  // blank glyphs (space) have no bitmap
+      int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+      stbtt_GetGlyphBitmapBoxSubpixel(&face.info, g.index, scale, scale, 0, 0, &x0, &y0, &x1, &y1);
+      if (x0 == x1 || y0 == y1) continue;  // blank glyphs (space) have no bitmap
+      const int w = x1 - x0 + 2 * pad, h = y1 - y0 + 2 * pad;
       if (penX + w + 1 > kAtlasWidth) {
         penX = 1;
         penY += shelf + 1;
@@ -180,21 +185,41 @@ const std::vector<uint8_t>& Font::atlasPixels() {
       }
       if (penY + h + 1 > kAtlasHeight) {
         Log::Error("Font: glyph atlas full at code point ", g.codepoint);
-        stbtt_FreeSDF(sdf, nullptr);
         continue;
       }
-      for (int row = 0; row < h; ++row)
-        std::memcpy(&m.atlas[static_cast<size_t>(penY + row) * kAtlasWidth + static_cast<size_t>(penX)],
-                    sdf + static_cast<ptrdiff_t>(row) * w, static_cast<size_t>(w));
-      stbtt_FreeSDF(sdf, nullptr);
       g.x = penX;
       g.y = penY;
       g.w = w;
       g.h = h;
-      g.xoff = static_cast<float>(xoff);
-      g.yoff = static_cast<float>(yoff);
+      g.xoff = static_cast<float>(x0 - pad);
+      g.yoff = static_cast<float>(y0 - pad);
       penX += w + 1;
       shelf = std::max(shelf, h);
+    }
+  }
+}
+
+const std::vector<uint8_t>& Font::atlasPixels() {
+  Impl& m = *impl_;
+  if (m.baked) return m.atlas;
+  m.baked = true;
+  m.Pack();
+  m.atlas.assign(static_cast<size_t>(kAtlasWidth) * kAtlasHeight, 0);
+  for (Face& face : m.faces) {
+    if (!face.ok) continue;
+    const float scale = stbtt_ScaleForMappingEmToPixels(&face.info, kBakeSize);
+    for (const Glyph& g : face.glyphs) {
+      if (g.w <= 0) continue;
+      int w = 0, h = 0, xoff = 0, yoff = 0;
+      unsigned char* sdf = stbtt_GetGlyphSDF(&face.info, scale, g.index, static_cast<int>(kSdfSpread), 128,
+                                             128.0f / kSdfSpread, &w, &h, &xoff, &yoff);
+      if (!sdf) continue;
+      // The packed box is the one the field was made for; copy within both.
+      const int cw = std::min(w, g.w), ch = std::min(h, g.h);
+      for (int row = 0; row < ch; ++row)
+        std::memcpy(&m.atlas[static_cast<size_t>(g.y + row) * kAtlasWidth + static_cast<size_t>(g.x)],
+                    sdf + static_cast<ptrdiff_t>(row) * w, static_cast<size_t>(cw));
+      stbtt_FreeSDF(sdf, nullptr);
     }
   }
   return m.atlas;
@@ -294,7 +319,7 @@ TextMetrics Font::Layout(std::string_view s, const TextLayoutOptions& o, float b
   const Face& face = m.face(o.face);
   TextMetrics metrics;
   if (!face.ok || s.empty()) return metrics;
-  if (!m.baked) const_cast<Font*>(this)->atlasPixels();
+  m.Pack();
   float scale = face.Scale(o.fontSize);
   float wrap = o.wrapWidth > 0 ? o.wrapWidth / scale : 0;
   float lineHeight = LineHeight(o.fontSize);

@@ -26,6 +26,25 @@ bool SpriteAtlas::Register(std::string_view name, int width, int height, std::sp
                height, " x 4");
     return false;
   }
+  Slot* slot = Place(name, width, height);
+  if (!slot) return false;
+  DropPending(name);
+  Blit(*slot, rgba);
+  return true;
+}
+
+bool SpriteAtlas::RegisterLazy(std::string_view name, int width, int height, Painter paint) {
+  if (width <= 0 || height <= 0 || !paint) {
+    Log::Error("SpriteAtlas::RegisterLazy: sprite '", name, "' has no size (", width, " x ", height, ") or no painter");
+    return false;
+  }
+  if (!Place(name, width, height)) return false;
+  DropPending(name);
+  pending_.push_back({std::string(name), std::move(paint)});
+  return true;
+}
+
+SpriteAtlas::Slot* SpriteAtlas::Place(std::string_view name, int width, int height) {
   if (width_ == 0) {
     width_ = height_ = kInitialSize;
     pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0);
@@ -33,24 +52,20 @@ bool SpriteAtlas::Register(std::string_view name, int width, int height, std::sp
   if (width + 2 * kPad > width_) {
     Log::Error("SpriteAtlas::Register: sprite '", name, "' is ", width, " pixels wide, more than the atlas holds (",
                width_ - 2 * kPad, ")");
-    return false;
+    return nullptr;
   }
+  ++version_;
   Slot* existing = FindSlot(name);
-  if (existing && existing->w == width && existing->h == height) {
-    Blit(*existing, rgba);  // same size: repaint in place
-    ++version_;
-    return true;
-  }
+  if (existing && existing->w == width && existing->h == height) return existing;  // repainted in place
   int x = 0, y = 0;
   while (!Allocate(width + 2 * kPad, height + 2 * kPad, x, y)) {
     if (height_ >= kMaxHeight) {
       Log::Error("SpriteAtlas::Register: no room left for sprite '", name, "'");
-      return false;
+      return nullptr;
     }
     Grow();
   }
-  Slot slot{x + kPad, y + kPad, width, height, {}};
-  Blit(slot, rgba);
+  const Slot slot{x + kPad, y + kPad, width, height, {}};
   if (existing) {
     *existing = slot;  // a new size gets new room; the old one stays unused
   } else {
@@ -59,8 +74,35 @@ bool SpriteAtlas::Register(std::string_view name, int width, int height, std::sp
     sprites_.insert(at, Entry{std::string(name), slot});
   }
   RefreshRegions();
-  ++version_;
-  return true;
+  return FindSlot(name);
+}
+
+void SpriteAtlas::DropPending(std::string_view name) {
+  std::erase_if(pending_, [name](const Pending& p) { return p.name == name; });
+}
+
+const std::vector<uint8_t>& SpriteAtlas::pixels() const {
+  if (!pending_.empty()) PaintPending();
+  return pixels_;
+}
+
+void SpriteAtlas::PaintPending() const {
+  // The regions were handed out at registration and the version moved
+  // then: painting only fills in what they already promised.
+  auto& self = const_cast<SpriteAtlas&>(*this);
+  std::vector<Pending> pending;
+  pending.swap(pending_);
+  for (Pending& p : pending) {
+    Slot* slot = self.FindSlot(p.name);
+    if (!slot) continue;
+    const std::vector<uint8_t> rgba = p.paint();
+    if (rgba.size() != static_cast<size_t>(slot->w) * static_cast<size_t>(slot->h) * 4) {
+      Log::Error("SpriteAtlas: the painter of sprite '", p.name, "' made ", rgba.size(), " bytes, expected ", slot->w,
+                 " x ", slot->h, " x 4; left blank");
+      continue;
+    }
+    self.Blit(*slot, rgba);
+  }
 }
 
 bool SpriteAtlas::Allocate(int w, int h, int& x, int& y) {
@@ -122,6 +164,7 @@ const SpriteRegion* SpriteAtlas::Find(std::string_view name) const {
 
 void SpriteAtlas::Clear() {
   sprites_.clear();
+  pending_.clear();
   reported_.clear();
   pixels_.clear();
   width_ = height_ = 0;

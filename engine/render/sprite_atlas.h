@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -40,6 +41,12 @@ class SpriteAtlas {
   // Adds or replaces `name`: width x height pixels, RGBA, 8 bits each, rows
   // from the top. False (and a logged error) for a wrong size.
   bool Register(std::string_view name, int width, int height, std::span<const uint8_t> rgba);
+  // The same, painted later: the room and the region are taken now, and
+  // `paint` (which must return width x height x 4 bytes) runs the first
+  // time the pixels are asked for. A program that never draws (headless)
+  // never paints. A later Register of the name replaces it.
+  using Painter = std::function<std::vector<uint8_t>()>;
+  bool RegisterLazy(std::string_view name, int width, int height, Painter paint);
   bool Contains(std::string_view name) const;
   // Region of `name`, or nullptr.
   const SpriteRegion* Find(std::string_view name) const;
@@ -50,7 +57,8 @@ class SpriteAtlas {
   // the top. version() changes whenever the pixels do, for re-uploads.
   int atlasWidth() const { return width_; }
   int atlasHeight() const { return height_; }
-  const std::vector<uint8_t>& pixels() const { return pixels_; }
+  // Paints the pictures registered lazily first.
+  const std::vector<uint8_t>& pixels() const;
   uint64_t version() const { return version_; }
 
   // Logs "Unknown sprite '<name>'" the first time it is asked for a name.
@@ -66,6 +74,11 @@ class SpriteAtlas {
     Slot slot;
   };
   Slot* FindSlot(std::string_view name);
+  // Room for `name` (a new size gets new room); null and a logged error
+  // when there is none.
+  Slot* Place(std::string_view name, int width, int height);
+  void DropPending(std::string_view name);
+  void PaintPending() const;
   bool Allocate(int w, int h, int& x, int& y);
   void Grow();
   void RefreshRegions();
@@ -73,7 +86,12 @@ class SpriteAtlas {
 
   std::vector<Entry> sprites_;  // sorted by name
   mutable std::vector<std::string> reported_;
-  std::vector<uint8_t> pixels_;
+  mutable std::vector<uint8_t> pixels_;
+  struct Pending {
+    std::string name;
+    Painter paint;
+  };
+  mutable std::vector<Pending> pending_;
   int width_ = 0, height_ = 0;
   // Shelf packing: rows of pictures, filled left to right.
   int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;

@@ -321,7 +321,7 @@ enum class Tile { Weapon, Bonus, Coin };
 // The rounded tile behind a skill: warm for weapons, cool for bonuses,
 // gold for the coin choice, with a soft gloss over its top.
 void DrawTile(Picture& pic, Tile tile) {
-  Vec4 top, bottom;
+  Vec4 top{}, bottom{};  // every tile sets both (the compiler cannot see it through the painters)
   switch (tile) {
     case Tile::Weapon: top = {0.95f, 0.4f, 0.26f, 1}, bottom = {0.52f, 0.09f, 0.14f, 1}; break;
     case Tile::Bonus: top = {0.33f, 0.62f, 1.0f, 1}, bottom = {0.11f, 0.18f, 0.55f, 1}; break;
@@ -979,7 +979,8 @@ void RegisterGameSprites() {
   // choice frames, and skips all of it once "Skill0" exists: let it run
   // first, whatever the order of the calls, then draw over its skill icons.
   RegisterSkillPictures();
-  for (const Entry& e : kEntries) atlas.Register(e.id, kN, kN, Draw(e));
+  // Painted when the atlas is first drawn (never in a headless run).
+  for (const Entry& e : kEntries) atlas.RegisterLazy(e.id, kN, kN, [&e] { return Draw(e); });
 }
 
 namespace {
@@ -1056,9 +1057,11 @@ void DrawPortrait(Picture& p, const HeroLook& look, Vec4 background) {
 void RegisterHeroPortrait(const std::string& id, const HeroLook& look, eng::Vec4 background) {
   eng::SpriteAtlas& atlas = eng::SpriteAtlas::Shared();
   if (atlas.Contains(id)) return;
-  Picture p;
-  DrawPortrait(p, look, Local(background));
-  atlas.Register(id, kN, kN, p.Bytes());
+  atlas.RegisterLazy(id, kN, kN, [look, background] {
+    Picture p;
+    DrawPortrait(p, look, Local(background));
+    return p.Bytes();
+  });
 }
 
 }  // namespace game

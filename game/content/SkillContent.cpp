@@ -341,10 +341,12 @@ std::vector<uint8_t> PaintFrame(Vec4 color) {
 void RegisterSkillPictures() {
   eng::SpriteAtlas& atlas = eng::SpriteAtlas::Shared();
   if (atlas.Contains("Skill0")) return;  // painted once per program
-  for (int i = 0; i < SkillTag::kCount; ++i) atlas.Register(eng::Cat("Skill", i), kIconSize, kIconSize, PaintSkill(i));
-  atlas.Register("Lock", kIconSize, kIconSize, PaintLock());
-  atlas.Register("FrameYellow", kIconSize, kIconSize, PaintFrame({1.0f, 0.8f, 0.2f, 1}));
-  atlas.Register("FrameBlue", kIconSize, kIconSize, PaintFrame({0.3f, 0.6f, 1.0f, 1}));
+  // Painted when the atlas is first drawn (never in a headless run).
+  for (int i = 0; i < SkillTag::kCount; ++i)
+    atlas.RegisterLazy(eng::Cat("Skill", i), kIconSize, kIconSize, [i] { return PaintSkill(i); });
+  atlas.RegisterLazy("Lock", kIconSize, kIconSize, [] { return PaintLock(); });
+  atlas.RegisterLazy("FrameYellow", kIconSize, kIconSize, [] { return PaintFrame({1.0f, 0.8f, 0.2f, 1}); });
+  atlas.RegisterLazy("FrameBlue", kIconSize, kIconSize, [] { return PaintFrame({0.3f, 0.6f, 1.0f, 1}); });
 }
 
 namespace {
