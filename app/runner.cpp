@@ -375,9 +375,8 @@ int Run(const Options& options) {
   // never come back: what they did so far is saved now.
   SaveOnFocusLoss saveOnFocusLoss(autosave);
   eng::UiSystem ui(engine);
-  // No game component listens to solid-contact callbacks; skipping their
-  // bookkeeping saves a large share of a crowded step.
-  eng::PhysicsWorld physics(engine, eng::PhysicsSettings{.collisionEvents = false});
+  // The settings the frame benchmark shows best for a chapter's crowd.
+  eng::PhysicsWorld physics(engine, game::ChapterPhysicsSettings());
   engine.input().SetScreenSize({1080, 1920});
 
   InstallStopSignals();

@@ -16,9 +16,9 @@
 //   - the weapons' pools and volleys are enlarged until about 1,000
 //     projectiles are out (the pools recycle their oldest copy when full).
 //
-// Two rows per N: the physics settings the program runs with (the world's
-// defaults), and tuned ones: a grid cell sized to the chapter's enemies,
-// and collision events off (no component of the game listens to them).
+// Two rows per N: the physics world's defaults (program:0), and the
+// settings the program runs with (program:1, game::ChapterPhysicsSettings:
+// a grid cell sized to the chapter's enemies, collision events off).
 //
 // Counters:
 //   frame_ms          time of one frame
@@ -70,10 +70,6 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kWarmupFrames = 600;    // 10 s: the crowd closes in, the pools fill
 constexpr int kMeasuredFrames = 600;  // 10 s
 constexpr std::string_view kCrowdTag = "BenchEnemy";
-// The tuned row's grid: a little over the width of a chapter enemy (radius
-// 0.45 at scale 0.8); no smaller, or the gems and bullets stop fitting one
-// cell.
-constexpr float kTunedCellSize = 1;
 
 // The four ring weapons, enlarged: pool copies, shots per volley, seconds
 // between volleys and between two shots of a volley. Several volleys run at
@@ -93,7 +89,7 @@ constexpr WeaponSetting kWeapons[] = {
 
 class FrameScene {
  public:
-  FrameScene(int enemies, bool tuned) : engine_(Config()), ui_(engine_), physics_(engine_, Physics(tuned)) {
+  FrameScene(int enemies, bool program) : engine_(Config()), ui_(engine_), physics_(engine_, Physics(program)) {
     prefs_.OpenInMemory();
     autosave_ = std::make_unique<eng::PreferencesAutosave>(engine_, prefs_);
     engine_.input().SetScreenSize({1080, 1920});
@@ -149,13 +145,8 @@ class FrameScene {
   const eng::PhysicsWorld& physics() const { return physics_; }
 
  private:
-  static eng::PhysicsSettings Physics(bool tuned) {
-    eng::PhysicsSettings s;
-    if (tuned) {
-      s.cellSize = kTunedCellSize;
-      s.collisionEvents = false;
-    }
-    return s;
+  static eng::PhysicsSettings Physics(bool program) {
+    return program ? game::ChapterPhysicsSettings() : eng::PhysicsSettings{};
   }
   static eng::Engine::Config Config() {
     eng::Engine::Config c;
@@ -273,7 +264,7 @@ void BM_ChapterFrame(benchmark::State& state) {
   const auto stop = std::chrono::steady_clock::now();
   if (sampler) {
     sampler->Stop();
-    sampler->Write(eng::Cat("enemies:", n, "/tuned:", state.range(1)).c_str());
+    sampler->Write(eng::Cat("enemies:", n, "/program:", state.range(1)).c_str());
   }
   const double perFrame = std::chrono::duration<double>(stop - start).count() / static_cast<double>(state.iterations());
 
@@ -292,14 +283,14 @@ void BM_ChapterFrame(benchmark::State& state) {
   state.counters["tracked_pairs"] = ps.trackedPairs;
   state.counters["callbacks"] = ps.callbacks;
   state.counters["box_tests"] = ps.boxTests;
-  const bool tuned = state.range(1) != 0;
-  PerEnemySeconds()[{tuned, n}] = perEnemy;
-  if (n == 5000 && PerEnemySeconds().count({tuned, 1000}))
-    state.counters["per_enemy_vs_1000"] = perEnemy / PerEnemySeconds()[{tuned, 1000}];
+  const bool program = state.range(1) != 0;
+  PerEnemySeconds()[{program, n}] = perEnemy;
+  if (n == 5000 && PerEnemySeconds().count({program, 1000}))
+    state.counters["per_enemy_vs_1000"] = perEnemy / PerEnemySeconds()[{program, 1000}];
 }
 BENCHMARK(BM_ChapterFrame)
     ->ArgsProduct({{150, 1000, 5000}, {0, 1}})
-    ->ArgNames({"enemies", "tuned"})
+    ->ArgNames({"enemies", "program"})
     ->Iterations(kMeasuredFrames)
     ->Unit(benchmark::kMillisecond);
 

@@ -316,6 +316,13 @@ ChapterScene BuildChapterScene(eng::Engine& engine, const ChapterSceneOptions& o
   return scene;
 }
 
+eng::PhysicsSettings ChapterPhysicsSettings() {
+  eng::PhysicsSettings s;
+  s.cellSize = 1;
+  s.collisionEvents = false;
+  return s;
+}
+
 void RegisterChapterScenes(eng::Engine& engine) {
   for (int32_t chapter = 1; chapter <= 11; ++chapter)
     engine.RegisterScene(chapter, eng::Cat("Chapter", chapter),

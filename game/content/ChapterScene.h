@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/core/engine.h"
+#include "engine/physics/physics.h"
 
 namespace game {
 
@@ -27,6 +28,13 @@ struct ChapterScene {
 };
 
 ChapterScene BuildChapterScene(eng::Engine& engine, const ChapterSceneOptions& options);
+
+// The physics settings chapters play with (the program, the tests' scene
+// and the frame benchmark): grid cells a little over the width of a chapter
+// enemy (radius 0.45 at scale 0.8; smaller ones and gems and bullets stop
+// fitting one cell), and no solid-contact callbacks, which no game
+// component listens to. bench_frame measures them against the defaults.
+eng::PhysicsSettings ChapterPhysicsSettings();
 
 // Registers the eleven chapter scenes (build indices 1..11) with the engine.
 void RegisterChapterScenes(eng::Engine& engine);

@@ -40,7 +40,7 @@ class SceneFixture {
 
   eng::Engine engine;
   eng::UiSystem ui{engine};
-  eng::PhysicsWorld physics{engine};
+  eng::PhysicsWorld physics{engine, game::ChapterPhysicsSettings()};  // as the program plays
   // As in a headless run: voices move on (so sources play and pause) but nothing is mixed.
   eng::AudioSystem audio{engine, eng::MakeNullAudioBackend(44100, false)};
   eng::Preferences prefs;

@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
   eng::Preferences prefs;
   prefs.Open(saveDir);
   eng::UiSystem ui(engine);
-  eng::PhysicsWorld physics(engine, eng::PhysicsSettings{.collisionEvents = false});
+  eng::PhysicsWorld physics(engine, game::ChapterPhysicsSettings());
   eng::AudioSystem audio(engine, eng::MakeNullAudioBackend(44100, false));
   engine.input().SetScreenSize({1080, 1920});
   game::RegisterChapterScenes(engine);
