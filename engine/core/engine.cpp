@@ -128,7 +128,12 @@ void Engine::RunHookList(std::vector<Component*>& list, uint8_t flag, bool start
   // Components made during the walk wait for the next frame.
   const size_t n = list.size();
   bool holes = false;
+  // Most of a crowd scene's entries are pooled copies switched off: reading
+  // each one's flags is a cache miss, so the walk asks for the flags a few
+  // entries ahead (the flags sit at the start of a component).
+  constexpr size_t kAhead = 8;
   for (size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) __builtin_prefetch(list[i + kAhead]);
     Component* c = list[i];
     if (c->destroyed_ || !(c->hooks_ & flag)) {
       holes = true;
