@@ -44,7 +44,9 @@ class TestBlaster : public eng::Component {
   std::vector<eng::GameObject*> targets_;
 };
 
-int Quadrant(eng::Vec3 d) { return (d.x >= 0 ? 0 : 1) + (d.z >= 0 ? 0 : 2); }
+int Quadrant(eng::Vec3 d) {
+  return (d.x >= 0 ? 0 : 1) + (d.z >= 0 ? 0 : 2);
+}
 
 TEST(ChapterRun, EnemiesComeFromEverySideStopAtTheBubbleDieDropGemsAndTheHeroLevelsWithPickups) {
   EnemyScene s(1, 7);

@@ -15,25 +15,33 @@ namespace {
 using nlohmann::json;
 
 json Kind(const char* name) {
-  return {{"name", name},   {"shape", "Sphere"},   {"color", {0.5, 0.5, 0.5}}, {"accent", {1, 1, 1}},
-          {"size", 1},      {"baseHp", 10},        {"baseDamage", 2},          {"radius", 0.5},
-          {"mass", 1},      {"drag", 3},           {"rotateSpeed", 5},         {"timeGetDamage", 0.5},
+  return {{"name", name},       {"shape", "Sphere"}, {"color", {0.5, 0.5, 0.5}}, {"accent", {1, 1, 1}},
+          {"size", 1},          {"baseHp", 10},      {"baseDamage", 2},          {"radius", 0.5},
+          {"mass", 1},          {"drag", 3},         {"rotateSpeed", 5},         {"timeGetDamage", 0.5},
           {"resetPopUpTime", 1}};
 }
 
 json Chapter(int number, int waves) {
   json names = json::array();
   for (int i = 0; i < waves; ++i) names.push_back("Slime");
-  return {{"chapter", number},        {"hpScale", 1},         {"damageScale", 1},        {"maxEnemiesInScene", 40},
-          {"baseMaxEnemyInScene", 40}, {"minRadius", 13},      {"maxRadius", 17},         {"scaleRate", 1.05},
-          {"baseScaleRate", 1.05},     {"spawnEnemyCooldown", 1}, {"enemyPoolSize", 10},  {"waves", names}};
+  return {{"chapter", number},         {"hpScale", 1},
+          {"damageScale", 1},          {"maxEnemiesInScene", 40},
+          {"baseMaxEnemyInScene", 40}, {"minRadius", 13},
+          {"maxRadius", 17},           {"scaleRate", 1.05},
+          {"baseScaleRate", 1.05},     {"spawnEnemyCooldown", 1},
+          {"enemyPoolSize", 10},       {"waves", names}};
 }
 
 json Pickups() {
   json gems = json::array();
   for (int i = 1; i <= 4; ++i)
-    gems.push_back({{"tag", "Exp" + std::to_string(i)}, {"exp", i}, {"duration", 0.25}, {"color", {0, 0, 1}},
-                    {"size", 0.3}, {"radius", 0.5}, {"poolSize", 5}});
+    gems.push_back({{"tag", "Exp" + std::to_string(i)},
+                    {"exp", i},
+                    {"duration", 0.25},
+                    {"color", {0, 0, 1}},
+                    {"size", 0.3},
+                    {"radius", 0.5},
+                    {"poolSize", 5}});
   json items = json::array();
   for (const char* tag : {"Coin", "Chest", "TNT", "Heart", "Magnet"})
     items.push_back({{"tag", tag}, {"duration", 0.3}, {"radius", 0.6}, {"poolSize", 2}});
@@ -48,7 +56,9 @@ json Pickups() {
             {"BulletExplosion", {{"poolSize", 4}}}}}};
 }
 
-DataFile Text(const char* name, const json& j) { return DataFile::FromText(name, j.dump()); }
+DataFile Text(const char* name, const json& j) {
+  return DataFile::FromText(name, j.dump());
+}
 
 // The message of the DataError thrown by `read`, or "" when none is.
 template <class Fn>
@@ -66,7 +76,9 @@ class EnemyDataTest : public ::testing::Test {
   std::string ChapterError() {
     return ErrorOf([&] { ReadChapterData(Text("chapters.json", chapters), Text("enemies.json", enemies), 1); });
   }
-  std::string PickupError() { return ErrorOf([&] { ReadPickupsData(Text("pickups.json", pickups)); }); }
+  std::string PickupError() {
+    return ErrorOf([&] { ReadPickupsData(Text("pickups.json", pickups)); });
+  }
 
   json enemies = {{"kinds", {Kind("Slime"), Kind("Zombie")}}};
   json chapters = {{"chapters", {Chapter(1, 8)}}};
@@ -132,7 +144,10 @@ TEST_F(EnemyDataTest, ABrokenChapterNamesTheFileTheFieldAndTheReason) {
        "enemies.json: kinds[1].baseHp: must be above 0, not 0"},
       {"unknown shape", [](json&, json& e) { e["kinds"][0]["shape"] = "Blob"; },
        "enemies.json: kinds[0].shape: must be one of Box, Sphere, Capsule, Cylinder, Cone, Torus, not \"Blob\""},
-      {"colour out of range", [](json&, json& e) { e["kinds"][0]["color"] = {1.5, 0, 0}; },
+      {"colour out of range",
+       [](json&, json& e) {
+         e["kinds"][0]["color"] = {1.5, 0, 0};
+       },
        "enemies.json: kinds[0].color[0]: must be at most 1"},
       {"kind twice", [](json&, json& e) { e["kinds"][1]["name"] = "Slime"; },
        "enemies.json: kinds[1].name: \"Slime\" is listed twice"},
@@ -165,8 +180,7 @@ TEST_F(EnemyDataTest, ABrokenPickupFileNamesTheFieldAndTheReason) {
        "pickups.json: placement.maxRadius: must not be below minRadius (11), not 10"},
       {"unknown pickup", [](json& p) { p["pickups"][2]["tag"] = "Bomb"; },
        "pickups.json: pickups[2].tag: must be one of Coin, Chest, TNT, Heart, Magnet"},
-      {"missing pickup", [](json& p) { p["pickups"].erase(4); },
-       "pickups.json: pickups: has no entry for \"Magnet\""},
+      {"missing pickup", [](json& p) { p["pickups"].erase(4); }, "pickups.json: pickups: has no entry for \"Magnet\""},
       {"five popup colours", [](json& p) { p["effects"]["DamagePopUp"]["colors"].erase(5); },
        "pickups.json: effects.DamagePopUp.colors: must list 6 colours, not 5"},
       {"effect pool missing", [](json& p) { p["effects"]["BloodExplosion"].erase("poolSize"); },

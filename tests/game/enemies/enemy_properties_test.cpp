@@ -8,8 +8,20 @@
 #include "engine/render/effects.h"
 #include "game/enemies/EnemyHitRules.h"
 #include "game/enemies/FloatDamageText.h"
+#include "game/skills/AirBlastSpawner.h"
+#include "game/skills/AroundPlayerBullet.h"
+#include "game/skills/BlackHole.h"
+#include "game/skills/BlobBall.h"
+#include "game/skills/BlobSentinelSpawner.h"
+#include "game/skills/ChainLightning.h"
+#include "game/skills/MeteorSpawner.h"
+#include "game/skills/NearestBullet.h"
+#include "game/skills/QuakeSpawner.h"
 #include "game/skills/SkillDamage.h"
 #include "game/skills/SkillManager.h"
+#include "game/skills/SnakeBullet.h"
+#include "game/skills/StaticDirectionBullet.h"
+#include "game/skills/Tornado.h"
 #include "tests/game/enemies/enemy_scene.h"
 
 namespace game {
@@ -93,6 +105,24 @@ TEST_F(EnemyPropertiesTest, APopupSitsAboveTheEnemyAndFadesBackIntoItsPool) {
   EXPECT_FALSE(popups[0]->activeSelf());
 }
 
+TEST_F(EnemyPropertiesTest, ABossAndAMiniBossShowTheirNumberAtTheirOwnHeight) {
+  for (bool mini : {false, true}) {
+    SCOPED_TRACE(mini ? "mini boss" : "boss");
+    for (eng::GameObject* g : s.ActiveCopies("DamagePopUp")) g->SetActive(false);
+    eng::GameObject& e = s.Enemy(0, {5, 0, mini ? 3.0f : -3.0f});
+    auto& p = Tough(e);
+    (mini ? p.isMiniBoss : p.isBoss) = true;
+    p.bossHeight = 4.5f;
+    p._takeDamage(3);
+    auto popups = s.ActiveCopies("DamagePopUp");
+    ASSERT_EQ(popups.size(), 1u);
+    eng::Vec3 offset = popups[0]->transform().position() - e.transform().position();
+    EXPECT_NEAR(offset.x, 0, 1e-4);
+    EXPECT_NEAR(offset.y, 4.5f, 1e-4);
+    EXPECT_NEAR(offset.z, -1, 1e-4);
+  }
+}
+
 TEST_F(EnemyPropertiesTest, TheNumberIsColouredBySize) {
   struct Case {
     int32_t value;
@@ -144,6 +174,27 @@ TEST_F(EnemyPropertiesTest, AKilledEnemyBurstsCountsLeavesTheListAndDropsAGem) {
   EXPECT_NEAR(gem->transform().position().x, at.x, 1e-4);
   EXPECT_NEAR(gem->transform().position().y, 0, 1e-4);
   EXPECT_NEAR(gem->transform().position().z, at.z, 1e-4);
+}
+
+TEST_F(EnemyPropertiesTest, AKillDropsACoinWithAChanceOfOnly0Point025In99) {
+  eng::GameObject& e = s.Enemy(0, {5, 0, 3});
+  auto& p = EnemyScene::Props(e);
+  const eng::Vec3 far = s.heroPosition() + eng::Vec3(500, 0, 500);  // out of every sensor's reach
+  constexpr int kDrops = 100000;
+  int coins = 0;
+  const PoolQueue* pool = s.pooler().Find("Coin");
+  ASSERT_NE(pool, nullptr);
+  for (int i = 0; i < kDrops; ++i) {
+    p.RandomExp(1, far);
+    for (eng::GameObject* g : *pool)
+      if (g->activeSelf()) {
+        ++coins;
+        g->SetActive(false);
+      }
+  }
+  // 100,000 drops x 0.025 / 99: about 25 coins (one in a hundred would be 1,000).
+  EXPECT_GE(coins, 10);
+  EXPECT_LE(coins, 45);
 }
 
 TEST_F(EnemyPropertiesTest, AKilledBossRequestsTheWinAndLeavesNoDropNorCount) {
@@ -292,17 +343,161 @@ TEST_F(EnemyPropertiesTest, EachHitAndTickCountsTowardTheWeaponItsKindIsBoundToU
   EXPECT_EQ(SkillDamage::TagOf(&TestBolt::damage), 3) << "the bindings stay";
 }
 
-TEST_F(EnemyPropertiesTest, EveryRuleOfTheGameTablesReadsAKindsDamageAndTheContactsReadTheGameTablesByDefault) {
-  for (const HitRule& r : EnemyHitRules::GameHits()) {
-    EXPECT_NE(r.damage, nullptr);
-    EXPECT_TRUE(!r.tag.empty() || r.carries);
+// --- the game's own contact tables, by play ----------------------------------------------
+
+// Every kind's class-wide damage, each set apart from the others so that a
+// hit shows whose damage it took; put back afterwards.
+class GameHitTable : public EnemyPropertiesTest {
+ protected:
+  GameHitTable() {
+    int32_t v = 11;
+    for (int32_t* d : kDamages) {
+      saved_.push_back(*d);
+      *d = v++;
+    }
   }
-  for (const LingerRule& r : EnemyHitRules::GameLingers()) {
-    EXPECT_NE(r.damage, nullptr);
-    EXPECT_FALSE(r.tag.empty());
+  ~GameHitTable() override {
+    for (size_t i = 0; i < kDamages.size(); ++i) *kDamages[i] = saved_[i];
   }
-  EXPECT_EQ(EnemyHitRules::Hits().data(), EnemyHitRules::GameHits().data());
+  // The effect pools a skill makes when first chosen, for the kinds whose
+  // skill is not in the scene yet.
+  void EnsurePool(std::string_view tag) {
+    if (!tag.empty() && !s.pooler().Find(tag))
+      s.pooler().CreatePool(std::string(tag), {std::string(tag), [](eng::GameObject&) {}}, 4);
+  }
+
+  static inline const std::vector<int32_t*> kDamages = {&AroundPlayerBullet::damage,
+                                                        &NearestBullet::damage,
+                                                        &StaticDirectionBullet::damage,
+                                                        &SnakeBullet::damage,
+                                                        &Meteor::damage,
+                                                        &Quake::damage,
+                                                        &ChainLightning::damage,
+                                                        &BlobBall::damage,
+                                                        &BlobSentinel::damage,
+                                                        &AirBlast::damage,
+                                                        &BlackHole::damage,
+                                                        &ContinuousQuake::damage,
+                                                        &MediumFlamesController::projectileDamage.damage,
+                                                        &Tornado::damage};
+
+ private:
+  std::vector<int32_t> saved_;
+};
+
+struct HitRow {
+  const char* name;
+  const char* tag;                  // the projectile's engine tag
+  void (*carry)(eng::GameObject&);  // the components it carries, if any
+  const int32_t* damage;            // whose damage the hit takes (null: no hit)
+  const char* effect;               // spawned at the enemy ("" for none)
+  bool slash;                       // a "BlobSentinelSlash" turned as the projectile
+  float push;                       // how far the enemy is shifted away
+};
+
+void Sentinel(eng::GameObject& g) {
+  g.AddComponent<BlobSentinel>();
 }
+void Blast(eng::GameObject& g) {
+  g.AddComponent<AirBlast>();
+}
+void SentinelAndBlast(eng::GameObject& g) {
+  g.AddComponent<AirBlast>();
+  g.AddComponent<BlobSentinel>();
+}
+
+class GameHitRows : public GameHitTable, public ::testing::WithParamInterface<HitRow> {};
+
+TEST_P(GameHitRows, AProjectileTouchingAnEnemyHurtsItWithItsKindsEffectAndPush) {
+  const HitRow& c = GetParam();
+  EnsurePool(c.effect);
+  EnsurePool("BlobSentinelSlash");
+  eng::GameObject& e = s.Enemy(0, {6, 0, 6});
+  Hold(e);
+  auto& p = Tough(e);
+  const eng::Vec3 before = e.transform().position();
+  eng::GameObject& shot = Projectile(c.tag, before);
+  if (c.carry) c.carry(shot);
+  shot.transform().SetPosition(before + eng::Vec3(-1, 0.5f, 0));
+  const eng::Quat facing = eng::Euler(0, 37, 0);
+  shot.transform().SetRotation(facing);
+  const int effects = std::string_view(c.effect).empty() ? 0 : s.Active(c.effect);
+  const int slashes = s.Active("BlobSentinelSlash");
+  const int popups = s.Active("DamagePopUp");
+
+  p.OnTriggerEnter(*shot.GetComponent<eng::Collider>());
+
+  EXPECT_FLOAT_EQ(1000 - p.curHp, c.damage ? static_cast<float>(*c.damage) : 0);
+  EXPECT_EQ(s.Active("DamagePopUp"), popups + (c.damage ? 1 : 0));
+  for (const char* tag : {"BulletExplosion", "HomingExplode"}) {
+    if (std::string_view(c.effect) != tag) {
+      EXPECT_EQ(s.Active(tag), 0) << tag;
+    }
+  }
+  if (!std::string_view(c.effect).empty()) {
+    EXPECT_EQ(s.Active(c.effect), effects + 1) << c.effect;
+  }
+  EXPECT_EQ(s.Active("BlobSentinelSlash"), slashes + (c.slash ? 1 : 0));
+  if (c.slash) {
+    auto turned = s.ActiveCopies("BlobSentinelSlash");
+    ASSERT_EQ(turned.size(), 1u);
+    EXPECT_LT(eng::Angle(turned[0]->transform().rotation(), facing), 0.01f);
+  }
+  const eng::Vec3 moved = e.transform().position() - before;
+  EXPECT_NEAR(moved.x, c.push, 1e-5f) << "straight away from the projectile";
+  EXPECT_NEAR(moved.z, 0, 1e-5f);
+}
+
+// One row per kind, in the order they are tried; then the order itself
+// (a projectile that two rows would take gets the earlier one) and a kind
+// no row takes.
+INSTANTIATE_TEST_SUITE_P(
+    Rows, GameHitRows,
+    ::testing::Values(
+        HitRow{"Orb", "AroundPlayerBullet", nullptr, &AroundPlayerBullet::damage, "BulletExplosion", false, 0},
+        HitRow{"Homing", "NearestBullet", nullptr, &NearestBullet::damage, "HomingExplode", false, 0.08f},
+        HitRow{"Piercing", "StaticDirectionBullet", nullptr, &StaticDirectionBullet::damage, "BulletExplosion", false,
+               0},
+        HitRow{"Snake", "SnakeBullet", nullptr, &SnakeBullet::damage, "BulletExplosion", false, 0.2f},
+        HitRow{"Meteor", "Meteor", nullptr, &Meteor::damage, "", false, 0},
+        HitRow{"Quake", "Quake", nullptr, &Quake::damage, "BulletExplosion", false, 0},
+        HitRow{"Chain", "ChainLightning", nullptr, &ChainLightning::damage, "BulletExplosion", false, 0.08f},
+        HitRow{"Ball", "BlobBall", nullptr, &BlobBall::damage, "", false, 0.08f},
+        HitRow{"Sentinel", "Untagged", Sentinel, &BlobSentinel::damage, "BulletExplosion", true, 0.08f},
+        HitRow{"AirBlast", "Untagged", Blast, &AirBlast::damage, "BulletExplosion", false, 0},
+        HitRow{"TagRowsComeFirst", "NearestBullet", Sentinel, &NearestBullet::damage, "HomingExplode", false, 0.08f},
+        HitRow{"SentinelBeforeAirBlast", "Untagged", SentinelAndBlast, &BlobSentinel::damage, "BulletExplosion", true,
+               0.08f},
+        HitRow{"Unlisted", "Unlisted", nullptr, nullptr, "", false, 0}),
+    [](const ::testing::TestParamInfo<HitRow>& i) { return std::string(i.param.name); });
+
+struct LingerRow {
+  const char* tag;
+  const int32_t* damage;  // per tick
+  const char* effect;     // per tick ("" for none)
+};
+
+class GameLingerRows : public GameHitTable, public ::testing::WithParamInterface<LingerRow> {};
+
+TEST_P(GameLingerRows, AnAreaTheEnemyStandsInTicksItsKindsDamageWithItsEffect) {
+  const LingerRow& c = GetParam();
+  eng::GameObject& e = s.Enemy(0, {6, 0, 6});
+  Hold(e);
+  auto& p = Tough(e);
+  eng::GameObject& area = Projectile(c.tag, e.transform().position(), 1.5f);
+  const int effects = s.Active("BulletExplosion");
+  p.OnTriggerStay(*area.GetComponent<eng::Collider>());
+  EXPECT_FLOAT_EQ(1000 - p.curHp, static_cast<float>(*c.damage)) << "the first tick comes at once";
+  EXPECT_EQ(s.Active("BulletExplosion"), effects + (std::string_view(c.effect).empty() ? 0 : 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, GameLingerRows,
+                         ::testing::Values(LingerRow{"BlackHole", &BlackHole::damage, "BulletExplosion"},
+                                           LingerRow{"ContinuousQuake", &ContinuousQuake::damage, "BulletExplosion"},
+                                           LingerRow{"MediumFlames", &MediumFlamesController::projectileDamage.damage,
+                                                     ""},
+                                           LingerRow{"Tornado", &Tornado::damage, ""}),
+                         [](const ::testing::TestParamInfo<LingerRow>& i) { return std::string(i.param.tag); });
 
 }  // namespace
 }  // namespace game

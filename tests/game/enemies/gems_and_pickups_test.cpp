@@ -37,7 +37,9 @@ class DropsTest : public ::testing::Test {
     c.radius = 1;
     return g;
   }
-  bool Gone(eng::GameObject& g, int frames = 600) { return s.f.RunUntil([&] { return !g.activeSelf(); }, frames); }
+  bool Gone(eng::GameObject& g, int frames = 600) {
+    return s.f.RunUntil([&] { return !g.activeSelf(); }, frames);
+  }
 
   EnemyScene s;
 };
@@ -79,8 +81,9 @@ TEST_F(DropsTest, AMagnetCollectedDuringFlightsSendsTheRestOfTheFieldAsWell) {
   eng::GameObject& flying = Drop("Exp1", {9, 0, 0});
   eng::GameObject& far1 = Drop("Exp2", {-12, 0, 4});
   eng::GameObject& far2 = Drop("Exp3", {0, 0, -15});
+  eng::GameObject& far3 = Drop("Exp4", {14, 0, -9});
   int values = 0;
-  for (eng::GameObject* g : {&flying, &far1, &far2}) values += g->GetComponent<Exp>()->exp;
+  for (eng::GameObject* g : {&flying, &far1, &far2, &far3}) values += g->GetComponent<Exp>()->exp;
   auto& first = *flying.GetComponent<Exp>();
   first.isDetected = true;
   first._moveToTop();
@@ -91,8 +94,10 @@ TEST_F(DropsTest, AMagnetCollectedDuringFlightsSendsTheRestOfTheFieldAsWell) {
   EXPECT_FALSE(magnet.activeSelf());
   EXPECT_TRUE(far1.GetComponent<Exp>()->isDetected);
   EXPECT_TRUE(far2.GetComponent<Exp>()->isDetected);
+  EXPECT_TRUE(far3.GetComponent<Exp>()->isDetected) << "the biggest gems too";
   int exp = s.hero().exp;
-  ASSERT_TRUE(s.f.RunUntil([&] { return !flying.activeSelf() && !far1.activeSelf() && !far2.activeSelf(); }, 900));
+  ASSERT_TRUE(s.f.RunUntil(
+      [&] { return !flying.activeSelf() && !far1.activeSelf() && !far2.activeSelf() && !far3.activeSelf(); }, 900));
   EXPECT_EQ(s.hero().exp, exp + values) << "each gem arrived once";
 }
 

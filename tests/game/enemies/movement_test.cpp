@@ -84,6 +84,27 @@ TEST_F(MovementTest, AQuakeSlowsTheChaseAndLeavingItRestoresTheUsualSpeed) {
   EXPECT_FLOAT_EQ(f.anim->speed, 1);
 }
 
+TEST_F(MovementTest, AnEnemyKilledInAQuakeComesBackFromItsPoolAtTheUsualSpeed) {
+  eng::GameObject& e = s.Enemy(0, {5, 0, 0});
+  EnemyFollow& f = EnemyScene::Follow(e);
+  eng::GameObject& quake = s.f.engine.CreateObject("Quake");
+  quake.SetTag("ContinuousQuake");
+  auto& c = quake.AddComponent<eng::SphereCollider>();
+  c.isTrigger = true;
+  f.OnTriggerEnter(c);
+  ASSERT_FLOAT_EQ(f.speed, EnemyFollow::kQuakeSpeed);
+  // Killed inside the quake, so it never left it; the pool hands it out again.
+  EnemyScene::Props(e)._takeDamage(100000);
+  ASSERT_FALSE(e.activeSelf());
+  e.transform().SetPosition(s.heroPosition() + eng::Vec3(6, 0, 0));
+  e.SetActive(true);
+  EXPECT_FLOAT_EQ(f.anim->speed, 1);
+  s.f.Frames(1);
+  const eng::Vec3 before = e.transform().position();
+  s.f.Frames(30);  // half a second
+  EXPECT_NEAR(eng::Distance(before, e.transform().position()), 0.5f * 1.5f, 0.05f);
+}
+
 TEST_F(MovementTest, ABlackHoleHoldsAnEnemyUntilReleasedAndASecondOneIsIgnored) {
   eng::GameObject& e = s.Enemy(0, {5, 0, 0});
   EnemyFollow& f = EnemyScene::Follow(e);

@@ -33,6 +33,20 @@ TEST_F(SpawnerTest, TheWaveIntervalStartsAt15Point8AndShrinksByAFifthOfASecondTo
   EXPECT_FLOAT_EQ(intervals[49], 7);
 }
 
+TEST_F(SpawnerTest, ATimedWaveWithNoKindOpenSpawnsNothingButStillShortensTheInterval) {
+  s.hero().blockDamage = true;
+  sp().wavesCanSpawn.clear();
+  s.gm()._setGameState(GameState::Play);
+  for (float interval : {15.8f, 15.6f}) {
+    ASSERT_TRUE(s.f.RunUntil([&] { return sp().cooldownToNewWave < interval + 0.1f; }, 60 * 17));
+    EXPECT_NEAR(sp().cooldownToNewWave, interval, 1e-4);
+    EXPECT_NEAR(sp().timer, interval, 0.05f);
+  }
+  EXPECT_EQ(sp().waveCount, 0) << "no wave counted, so the chapter was not asked";
+  EXPECT_TRUE(sp().enemies.empty());
+  EXPECT_EQ(s.Active("Enemy1"), 0);
+}
+
 TEST_F(SpawnerTest, TimedWavesComeOnlyDuringPlayWhenTheTimerRunsOut) {
   s.hero().blockDamage = true;  // the first wave would end the run long before the third
   s.f.Frames(120);
@@ -184,10 +198,10 @@ TEST_F(SpawnerTest, ScalingRewritesTheMaximaOfEveryPooledEnemyButNotTheirCurrent
 
 TEST_F(SpawnerTest, TheCrowdQueryPicksTheFirstOfTiedQuadrantsAndItsLastListedEnemy) {
   EXPECT_EQ(sp()._getTarget(), eng::Vec3(0, 0, 0)) << "an empty field";
-  s.Enemy(0, {3, 0, -2});   // quadrant 1
-  s.Enemy(0, {-2, 0, 3});   // quadrant 2
-  s.Enemy(0, {1, 0, -5});   // quadrant 1, its last
-  s.Enemy(0, {-4, 0, 1});   // quadrant 2
+  s.Enemy(0, {3, 0, -2});  // quadrant 1
+  s.Enemy(0, {-2, 0, 3});  // quadrant 2
+  s.Enemy(0, {1, 0, -5});  // quadrant 1, its last
+  s.Enemy(0, {-4, 0, 1});  // quadrant 2
   eng::Vec3 t = sp()._getTarget();
   EXPECT_NEAR(t.x, 1, 1e-4);
   EXPECT_FLOAT_EQ(t.y, 0);
