@@ -1,6 +1,6 @@
-// The level tables of the strike, ground and companion weapons: what each
-// level from 1 to 10 leaves in count, damage, cooldown, radius and the one
-// further value each family raises.
+// The level tables of the snakes and of the strike, ground and companion
+// weapons: what each level from 1 to 10 leaves in count, damage, cooldown,
+// radius and the one further value each family raises.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -14,6 +14,7 @@
 #include "game/skills/MeteorSpawner.h"
 #include "game/skills/QuakeSpawner.h"
 #include "game/skills/ShieldSpawner.h"
+#include "game/skills/SnakeBullet.h"
 #include "game/skills/SoulHarvesterSpawner.h"
 #include "game/skills/ThunderSpawner.h"
 #include "tests/game/skills/weapon_scene.h"
@@ -89,6 +90,22 @@ float BoltRadius(ProjectileSkill& s) {
 }
 
 const TableCase kTables[] = {
+    // extra: how long a new snake lives; the snakes' shared damage follows the skill's
+    {"SnakeBulletSpawner", R"({"speed": 0})",
+     [](ProjectileSkill& s) {
+       EXPECT_EQ(SnakeBullet::damage, s.damage);
+       return SnakeBullet::existTime;
+     },
+     {{{1, 10, 10, 1, 2.5f},
+       {1, 20, 10, 1, 2.5f},
+       {1, 20, 10, 1, 3},
+       {3, 20, 9.5f, 1, 3},
+       {3, 30, 9.5f, 1, 3},
+       {3, 45, 9.5f, 1, 3.5f},
+       {5, 45, 9.5f, 1, 3.5f},
+       {5, 65, 9.5f, 1, 3.5f},
+       {8, 65, 9.5f, 1, 4.5f},
+       {8, 95, 9.5f, 1, 4.5f}}}},
     {"ThunderSpawner", "{}", BoltRadius,
      {{{1, 10, 10, 1, 1},
        {1, 25, 10, 1, 1},

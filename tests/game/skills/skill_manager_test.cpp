@@ -16,6 +16,7 @@
 #include "game/run/GameManager.h"
 #include "game/skills/AroundPlayerBulletSpawn.h"
 #include "game/skills/HackSkill.h"
+#include "game/skills/NearestBulletSpawn.h"
 #include "game/skills/ProjectileSkill.h"
 #include "game/skills/SkillManager.h"
 #include "game/ui/ShowSkill.h"
@@ -189,6 +190,54 @@ TEST(SkillRoster, EightCandidatesAtLevelFiveSetTheRedRateToFiftyAndAreDrawnUnifo
   }
 }
 
+// Whether a draw was weighted: only the weighted draw sorts the candidates
+// into the small and big lists (both are emptied before the gate).
+bool Weighted() {
+  return !Roster().smallSkillList.empty() || !Roster().bigSkillList.empty();
+}
+
+TEST(SkillRoster, WithNineOrMoreCandidatesAboutThreeDrawsInTenAreWeighted) {
+  SceneFixture f(1);
+  Hero().level = 5;
+  Own({{0, 1}});
+  constexpr int kDraws = 1500;
+  int weighted = 0;
+  for (int d = 0; d < kDraws; ++d) {
+    ASSERT_TRUE(Roster().RandomSkill());
+    ASSERT_GE(Roster().totalSkills.size() + 3, 9u) << "three were shown";
+    weighted += Weighted() ? 1 : 0;
+  }
+  // A draw below 30 of 0..98: 455 of 1,500 expected (half would be 750).
+  EXPECT_GT(weighted, 390);
+  EXPECT_LT(weighted, 520);
+}
+
+TEST(SkillRoster, TheRedRateTipsTheWeightedSlotsTowardRedAndItsRestTowardBlue) {
+  SceneFixture f(1);
+  Hero().level = 5;
+  Own({{0, 1}});  // average score 5: the first slot takes a low-scoring skill
+  for (int32_t rate : {90, 10}) {
+    SCOPED_TRACE(rate);
+    int red = 0, slots = 0;
+    for (int d = 0; d < 800; ++d) {
+      Roster().activeSkillRate = rate;
+      ASSERT_TRUE(Roster().RandomSkill());
+      if (!Weighted()) continue;
+      for (int i : {1, 2}) {
+        ++slots;
+        red += Shown()[static_cast<size_t>(i)] <= SkillTag::kLastRed ? 1 : 0;
+      }
+    }
+    ASSERT_GT(slots, 300);
+    const double share = static_cast<double>(red) / slots;
+    if (rate == 90) {
+      EXPECT_GT(share, 0.8);
+    } else {
+      EXPECT_LT(share, 0.2);
+    }
+  }
+}
+
 TEST(SkillRoster, FourOwnedRedSkillsOfferNoNewRedSkill) {
   SceneFixture f(1);
   Hero().level = 9;
@@ -345,6 +394,21 @@ TEST_P(SharpEdge, TheDamageSkillAddsATenthInWholeNumbersAndAtLeastOne) {
 
 INSTANTIATE_TEST_SUITE_P(Damages, SharpEdge,
                          ::testing::Values(EdgeCase{7, 8}, EdgeCase{35, 38}, EdgeCase{0, 1}, EdgeCase{100, 110}));
+
+TEST(BlueSkills, TheRadiusSkillGivesEachSkillATenthOfItsBaseRadiusMore) {
+  SceneFixture f(1);
+  NearestBulletSpawn* bullets = nullptr;
+  for (ProjectileSkill* s : Roster().projectileSkills)
+    if (auto* b = dynamic_cast<NearestBulletSpawn*>(s)) bullets = b;
+  ASSERT_NE(bullets, nullptr);
+  bullets->radius = 2;
+  bullets->baseRadius = 3;
+  Roster().LevelUpBlueSkill(22);
+  EXPECT_FLOAT_EQ(bullets->radius, 2.3f);
+  Roster().LevelUpBlueSkill(22);
+  EXPECT_FLOAT_EQ(bullets->radius, 2.6f) << "a tenth of the base radius each time, not of the grown one";
+  EXPECT_EQ(Roster().skillLevels[22], 2);
+}
 
 TEST(BlueSkills, TheHeroSkillsRaiseArmourMagnetRegenerationHealthAndSpeed) {
   SceneFixture f(1);
