@@ -9,6 +9,8 @@
 #include "engine/anim/animator.h"
 #include "engine/platform/platform.h"
 #include "engine/render/camera.h"
+#include "engine/render/effects.h"
+#include "game/enemies/FloatDamageText.h"
 #include "game/player/DamageTaken.h"
 #include "game/player/HPBillBoard.h"
 #include "game/player/HackExp.h"
@@ -36,6 +38,20 @@ class PlayerTest : public ::testing::Test {
   GameManager& gm() { return *f.scene.gameManager; }
   // Raises the hero one level with the smallest gem that does it.
   void LevelUpOnce() { p()._addExp(p().maxExpInLevel - p().exp + 1); }
+  // One regeneration tick of `percent`.
+  static void Regenerate(Player& hero, SceneFixture& fx, float percent) {
+    hero.heal = percent;
+    hero.healCooldown = 5;
+    hero.healCooldownTimer = 0;
+    fx.Frames(1);
+  }
+  std::vector<eng::GameObject*> ActivePopups() {
+    std::vector<eng::GameObject*> out;
+    if (const PoolQueue* q = ObjectPooler::instance->Find("DamagePopUp"))
+      for (eng::GameObject* g : *q)
+        if (g->activeSelf()) out.push_back(g);
+    return out;
+  }
 
   SceneFixture f;
 };
@@ -48,8 +64,8 @@ struct ThresholdCase {
 };
 
 TEST_F(PlayerTest, TheThresholdOfEveryLevelFollowsTheTable) {
-  const ThresholdCase table[] = {{1, 5},    {2, 10},   {3, 18},   {4, 30},   {5, 42},   {6, 45},   {7, 60},
-                                 {8, 70},   {11, 100}, {12, 120}, {26, 400}, {27, 450}, {36, 900}, {37, 975},
+  const ThresholdCase table[] = {{1, 5},     {2, 10},    {3, 18},    {4, 30},    {5, 42},    {6, 45},   {7, 60},
+                                 {8, 70},    {11, 100},  {12, 120},  {26, 400},  {27, 450},  {36, 900}, {37, 975},
                                  {50, 1950}, {51, 2050}, {65, 3450}, {66, 3450}, {67, 3450}, {90, 3450}};
   std::vector<int> thresholdAt(91, -1);
   thresholdAt[1] = p().maxExpInLevel;
@@ -253,6 +269,41 @@ TEST_F(PlayerTest, ASoulHealAddsItsPercentOfMaximumHealthUpToTheMaximum) {
   EXPECT_FLOAT_EQ(p().curHp, 60);
   p().AddHp(80);
   EXPECT_FLOAT_EQ(p().curHp, 100);
+}
+
+// Each heal's popup shows the whole heal in whole points (truncated), also
+// where the maximum cuts what is really added.
+struct HealCase {
+  const char* name;
+  float hp, curHp;
+  void (*heal)(Player&, SceneFixture&);
+  const char* shown;
+  float after;
+};
+
+TEST_F(PlayerTest, EachHealsPopupShowsItsWholeAmountTruncated) {
+  const HealCase cases[] = {
+      {"a regeneration tick near the top", 100, 95, [](Player& h, SceneFixture& fx) { Regenerate(h, fx, 10); }, "10",
+       100},
+      {"a regeneration tick of 2.5 percent", 130, 50, [](Player& h, SceneFixture& fx) { Regenerate(h, fx, 2.5f); }, "3",
+       53.25f},
+      {"a heart at 90 percent", 100, 90, [](Player& h, SceneFixture&) { h._getHeart(); }, "25", 100},
+      {"a heart of a 130 hero", 130, 10, [](Player& h, SceneFixture&) { h._getHeart(); }, "32", 42.5f},
+      {"a soul of 7.5 percent", 100, 40, [](Player& h, SceneFixture&) { h.AddHp(7.5f); }, "7", 47.5f},
+      {"a soul over the top", 200, 190, [](Player& h, SceneFixture&) { h.AddHp(20); }, "40", 200},
+  };
+  for (const HealCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (eng::GameObject* g : ActivePopups()) g->SetActive(false);
+    p().heal = 0;
+    p().hp = c.hp;
+    p().curHp = c.curHp;
+    c.heal(p(), f);
+    auto popups = ActivePopups();
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0]->GetComponent<FloatDamageText>()->damageText->text, c.shown);
+    EXPECT_FLOAT_EQ(p().curHp, c.after);
+  }
 }
 
 TEST_F(PlayerTest, TheHealthSkillAddsATenthOfBaseHealthToBothValues) {

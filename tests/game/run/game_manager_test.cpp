@@ -15,9 +15,11 @@
 #include "game/run/GameManager.h"
 #include "game/run/playBtnController.h"
 #include "game/services/Analytics.h"
+#include "game/ui/BonusSkillPanel.h"
 #include "game/ui/EndGamePanel.h"
 #include "game/ui/PanelController.h"
 #include "game/ui/RevivePanel.h"
+#include "game/ui/UIManager.h"
 #include "tests/support/scene_fixture.h"
 
 namespace game {
@@ -356,6 +358,85 @@ TEST_F(GameManagerTest, AfterARestartTheStateStaysLostAndFrozenAndTheStartButton
   EXPECT_FALSE(gm().endGamePanel->gameObject().activeSelf());
   StartRun();
   EXPECT_TRUE(gm().levelUpPanel->activeSelf());
+}
+
+TEST_F(GameManagerTest, ALevelUpStillWaitingWhenTheRunIsLostIsDroppedByTheRestart) {
+  auto& spy = f.scene.gameManager->gameObject().AddComponent<SpyChapter>();
+  gm().chapter = &spy;
+  StartRun();
+  ChooseAndResume();
+  Player::instance->level = 2;
+  Request(GameState::LevelUp);  // its panel would open a moment later
+  Request(GameState::Lose);     // the hero fell in that moment
+  gm().Restart();
+  StartRun();
+  ChooseAndResume();
+  f.Frames(120);
+  EXPECT_TRUE(spy.levels.empty()) << "the last run's level-up does not reach the new one";
+  EXPECT_EQ(gm().gameState, GameState::Play);
+  EXPECT_FALSE(gm().levelUpPanel->activeSelf());
+}
+
+TEST_F(GameManagerTest, ARestartHidesTheBossOfALostRunAndOffersTheFirstBonusAtLevelSixAgain) {
+  StartRun();
+  ChooseAndResume();
+  eng::GameObject* boss = ChapterManager::instance->Boss;
+  ChapterManager::instance->WaveControl(ChapterManager::kBossLevel);
+  ASSERT_TRUE(boss->activeSelf());
+  gm().bonusSkillPanel->levelToBonus = 18;  // two offers into the run
+  Request(GameState::Lose);
+  EXPECT_TRUE(boss->activeSelf()) << "the loss leaves the boss standing";
+  gm().Restart();
+  EXPECT_FALSE(boss->activeSelf());
+  EXPECT_EQ(gm().bonusSkillPanel->levelToBonus, 6);
+}
+
+// The chapter scene has one camera, which a restart puts back at its menu
+// view itself; a scene with two view cameras gets the other one for the
+// next run's menu at every restart.
+TEST_F(GameManagerTest, EachRestartSwitchesToTheOtherOfTwoViewCameras) {
+  auto& cams = UIManager::instance->viewCams;
+  eng::GameObject& menuView = f.engine.CreateObject("MenuView");
+  eng::GameObject& otherView = f.engine.CreateObject("OtherView");
+  otherView.SetActive(false);
+  cams = {&menuView, &otherView};
+  for (bool menuViewOn : {false, true}) {
+    Request(GameState::Lose);
+    gm().Restart();
+    EXPECT_EQ(menuView.activeSelf(), menuViewOn);
+    EXPECT_EQ(otherView.activeSelf(), !menuViewOn) << "exactly one is on";
+  }
+  cams = {};
+}
+
+TEST_F(GameManagerTest, TheEnemiesGrowStrongerAtTheStartAndAtEveryLevelUpAboveSixtyToo) {
+  EnemySpawner& sp = *EnemySpawner::instance;
+  const float rate = sp.scaleRate;
+  ASSERT_GT(rate, 1);
+  float hp = sp.hpScale, damage = sp.damageScale;
+  const PoolQueue* pool = ObjectPooler::instance->Find(sp.waveTags[0]);
+  ASSERT_NE(pool, nullptr);
+  EnemyProperties& enemy = *(*pool->begin())->GetComponent<EnemyProperties>();
+  auto expectScaled = [&](const char* when) {
+    SCOPED_TRACE(when);
+    hp *= rate;
+    damage *= rate;
+    EXPECT_NEAR(sp.hpScale, hp, 1e-4f * hp);
+    EXPECT_NEAR(sp.damageScale, damage, 1e-4f * damage);
+    EXPECT_NEAR(enemy.hp, hp * enemy.baseHp, 1e-3f * hp * enemy.baseHp) << "and the pooled copies with it";
+  };
+  StartRun();
+  expectScaled("the start");
+  ChooseAndResume();
+  for (int level : {2, 61}) {
+    Player::instance->level = level;
+    Request(GameState::LevelUp);
+    expectScaled(level == 2 ? "level 2" : "level 61");
+    if (level == 2) {
+      ASSERT_TRUE(f.RunUntil([&] { return gm().gameState == GameState::LevelUp; }, 200));
+      ChooseAndResume();
+    }
+  }
 }
 
 TEST_F(GameManagerTest, ARequestOutsideTheNineStatesWarnsAndOnlyMovesPrevState) {

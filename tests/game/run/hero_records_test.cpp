@@ -210,6 +210,24 @@ TEST_F(StoredShop, TheChosenHerosPropertiesAndTheUpgradesShowInTheRunAndInPlay) 
   EXPECT_FLOAT_EQ(Player::instance->hp, 100.0f + 3.0f * static_cast<float>(hpStep));
 }
 
+TEST_F(StoredShop, TheUpgradesReplaceTheHealthAndCoinRateTheChosenHerosPropertiesSet) {
+  // Pip (hero 0, chosen on a fresh save) at level 10 brings Max HP and Gold.
+  Store({{"Skin_0_Level", 10}, {"Index_0_Upgrade_Time", 1}, {"Index_2_Upgrade_Time", 1}});
+  const PlayerData& pip = ShopPanel::playerDatas[0];
+  ASSERT_TRUE(pip.isSelected);
+  ASSERT_EQ(pip.properties[0].name, "Max HP");
+  ASSERT_EQ(pip.properties[2].name, "Gold");
+  ASSERT_GT(pip.properties[0].value, 0);
+  ASSERT_GT(pip.properties[2].value, 0);
+  const int32_t health = UpgradePanel::instance->ValueOf(0);
+  const int32_t gold = UpgradePanel::instance->ValueOf(2);
+  ASSERT_GT(health, 0);
+  Start();
+  EXPECT_FLOAT_EQ(Player::instance->hp, 100.0f + static_cast<float>(health));
+  EXPECT_FLOAT_EQ(Player::instance->curHp, Player::instance->hp);
+  EXPECT_FLOAT_EQ(Player::instance->coinRate, 1 + static_cast<float>(gold) / 100);
+}
+
 TEST_F(StoredShop, HeroesFourAndNineAreOwnedOnAFreshSaveAndABadSelectionFallsBackToHeroZero) {
   Store({{"Index_Skin_Selected", 6}});  // hero 6 is not owned
   EXPECT_TRUE(ShopPanel::playerDatas[0].isSelected);
