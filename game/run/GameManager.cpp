@@ -66,9 +66,12 @@ void GameManager::_setGameState(GameState state) {
   // A run ends once. Two lethal hits in one frame, or a hit in the frame the
   // boss dies, would end it again: a second report, the chapter stored again
   // (a loss overwriting the win's next chapter), a revive offer over the
-  // win. The first end stands; a later request is dropped whole.
-  const bool ending = state == GameState::Win || state == GameState::Lose || state == GameState::Revive;
-  if (ending && RunEnded()) return;
+  // win. A chest touched in the win's last seconds would freeze the win
+  // under its panel and hand the run back to Play. The first end stands; a
+  // later request is dropped whole.
+  const bool dropped =
+      state == GameState::Win || state == GameState::Lose || state == GameState::Revive || state == GameState::GetChest;
+  if (dropped && RunEnded()) return;
   prevState = gameState;
   switch (state) {
     case GameState::Awake:

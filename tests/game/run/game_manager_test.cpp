@@ -129,6 +129,26 @@ TEST_F(RunEndTest, TwoLethalHitsInOneFrameAfterTheReviveEndTheRunOnce) {
   EXPECT_FALSE(gm().revivePanel->gameObject().activeSelf());
 }
 
+TEST_F(RunEndTest, AChestTouchedInTheWinsLastSecondsOpensNothingAndTheWinEnds) {
+  StartRun();
+  ChooseAndResume();
+  EnemyProperties& boss = CallTheBoss();
+  f.Frames(1);
+  ends = {};
+  KillTheBoss(boss);
+  f.Frames(60);
+  eng::GameObject* chest =
+      ObjectPooler::instance->SpawnFromPool("Chest", Player::instance->transform().position(), eng::Identity());
+  ASSERT_NE(chest, nullptr);
+  f.Frames(static_cast<int>(4.0f / SceneFixture::kFrame));
+  EXPECT_FALSE(chest->activeSelf()) << "the hero walked over it";
+  EXPECT_FALSE(gm().chestPanel->activeSelf());
+  EXPECT_EQ(gm().gameState, GameState::Win);
+  EXPECT_TRUE(gm().endGamePanel->gameObject().activeSelf()) << "the win's end panel, on time";
+  EXPECT_EQ(ends.wins, 1);
+  EXPECT_EQ(ends.chapterSaves, (std::vector<int32_t>{2}));
+}
+
 // A lethal hit and the boss's death in the same frame: the first end is the
 // run's only end. The revive offer is no end: a boss killed while it opens
 // still wins.
@@ -137,6 +157,7 @@ struct SameFrameCase {
   bool reviveUsed;
   bool bossFirst;
   bool won;
+  bool twoBlows = false;  // two projectiles kill the boss in that frame
 };
 
 class SameFrameEnd : public RunEndTest, public ::testing::WithParamInterface<SameFrameCase> {};
@@ -149,9 +170,13 @@ TEST_P(SameFrameEnd, OnlyTheFirstEndCounts) {
   EnemyProperties& boss = CallTheBoss();
   f.Frames(1);
   ends = {};
-  if (c.bossFirst) KillTheBoss(boss);
+  auto bossFalls = [&] {
+    KillTheBoss(boss);
+    if (c.twoBlows) KillTheBoss(boss);
+  };
+  if (c.bossFirst) bossFalls();
   LethalHit();
-  if (!c.bossFirst) KillTheBoss(boss);
+  if (!c.bossFirst) bossFalls();
   f.Frames(static_cast<int>(5.0f / SceneFixture::kFrame));
 
   EXPECT_EQ(gm().gameState, c.won ? GameState::Win : GameState::Lose);
@@ -168,7 +193,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, SameFrameEnd,
                          ::testing::Values(SameFrameCase{"BossThenHitAfterRevive", true, true, true},
                                            SameFrameCase{"HitThenBossAfterRevive", true, false, false},
                                            SameFrameCase{"BossThenFirstDeath", false, true, true},
-                                           SameFrameCase{"FirstDeathThenBoss", false, false, true}),
+                                           SameFrameCase{"FirstDeathThenBoss", false, false, true},
+                                           SameFrameCase{"TwoBlowsOnTheBossThenHit", true, true, true, true}),
                          [](const ::testing::TestParamInfo<SameFrameCase>& i) { return std::string(i.param.name); });
 
 TEST_F(GameManagerTest, TheSceneStartsInAwakeWithTheStartButtonShown) {
