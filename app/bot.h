@@ -21,7 +21,7 @@ class Bot {
     // Before each run, the menu's free reward (an ad for coins and a ticket)
     // is watched once: what a player of a long campaign does.
     bool watchMenuAd = false;
-    std::vector<int> takes;   // red skills taken first whenever offered (--bot-takes)
+    std::vector<int> takes;  // red skills taken first whenever offered (--bot-takes)
   };
   Bot(eng::Engine& engine, Config config);
 

@@ -10,7 +10,8 @@ const char* Usage() {
   return "usage: hordefield [--headless] [--bot] [--chapter N] [--seed S]\n"
          "                  [--frames N | --minutes M] [--trace FILE] [--save-dir DIR]\n"
          "                  [--screenshot FILE [--at-frame N]] [--god] [--offline] [--runs N]\n"
-         "                  [--bot-takes T,T,...] [--help]\n"
+         "                  [--bot-takes T,T,...] [--record FILE] [--help]\n"
+         "       hordefield --replay FILE [--trace FILE] [--record FILE]\n"
          "       hordefield save list|get KEY|set KEY VALUE [--save-dir DIR]\n"
          "\n"
          "  --headless         no window or sound; fixed 1/60 s frames as fast as possible;\n"
@@ -29,6 +30,13 @@ const char* Usage() {
          "                     shopping between them; --frames/--minutes limit each run\n"
          "  --bot-takes LIST   red skill tags (0 to 20, comma-separated) the bot takes\n"
          "                     first whenever a choice offers one\n"
+         "  --record FILE      write every input of the session (pointer, touches, keys,\n"
+         "                     focus, window size, frame times), its settings and the save\n"
+         "                     it started from to FILE, for a bug report\n"
+         "  --replay FILE      play a recorded session back headless, with the recorded\n"
+         "                     settings and save (the real save is not touched); the\n"
+         "                     trace equals the session's; exits 2 if FILE is not a whole\n"
+         "                     recording, 3 if the replay does not follow the session\n"
          "  --help             show this text\n";
 }
 
@@ -65,7 +73,7 @@ bool ParseTags(std::string_view text, std::vector<int>& out) {
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
   Options o;
-  bool sawFrames = false, sawMinutes = false;
+  bool sawFrames = false, sawMinutes = false, sawSeed = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](std::string& out) -> bool {
@@ -89,6 +97,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         return {std::nullopt, "--chapter needs a chapter number from 1 to 11"};
     } else if (a == "--seed") {
       if (!value(v) || !ParseNumber(v, o.seed)) return {std::nullopt, "--seed needs a non-negative integer"};
+      sawSeed = true;
     } else if (a == "--frames") {
       if (!value(v) || !ParseNumber(v, o.frames) || o.frames < 1)
         return {std::nullopt, "--frames needs a positive number of frames"};
@@ -109,6 +118,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     } else if (a == "--at-frame") {
       if (!value(v) || !ParseNumber(v, o.atFrame) || o.atFrame < 1)
         return {std::nullopt, "--at-frame needs a positive frame number"};
+    } else if (a == "--record") {
+      if (!value(o.recordFile) || o.recordFile.empty()) return {std::nullopt, "--record needs a file name"};
+    } else if (a == "--replay") {
+      if (!value(o.replayFile) || o.replayFile.empty()) return {std::nullopt, "--replay needs a file name"};
     } else if (a == "--bot-takes") {
       if (!value(v) || !ParseTags(v, o.botTakes))
         return {std::nullopt, "--bot-takes needs red skill tags from 0 to 20, separated by commas"};
@@ -119,6 +132,31 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
   if (sawFrames && sawMinutes) return {std::nullopt, "--frames and --minutes cannot be used together"};
   if (o.runs > 0 && (!o.headless || !o.bot)) return {std::nullopt, "--runs needs --headless and --bot"};
   if (o.atFrame > 0 && o.screenshotFile.empty()) return {std::nullopt, "--at-frame needs --screenshot"};
+  if (!o.replayFile.empty()) {
+    // The recording brings its settings and its input; these would fight it.
+    const std::pair<bool, const char*> conflicts[] = {
+        {o.bot, "--bot"},
+        {o.chapter != 0, "--chapter"},
+        {sawSeed, "--seed"},
+        {o.god, "--god"},
+        {o.offline, "--offline"},
+        {sawFrames, "--frames"},
+        {sawMinutes, "--minutes"},
+        {!o.saveDir.empty(), "--save-dir"},
+        {!o.screenshotFile.empty(), "--screenshot"},
+        {o.runs > 0, "--runs"},
+        {!o.botTakes.empty(), "--bot-takes"},
+    };
+    for (const auto& [given, name] : conflicts)
+      if (given)
+        return {std::nullopt, std::string("--replay takes the session's settings and input from the recording; it "
+                                          "cannot be used with ") +
+                                  name};
+    if (o.recordFile == o.replayFile) return {std::nullopt, "--record and --replay need two different files"};
+    o.headless = true;
+  }
+  if (!o.recordFile.empty() && o.runs > 0)
+    return {std::nullopt, "--record records one run; it cannot be used with --runs"};
   if (!o.screenshotFile.empty() && o.atFrame < 0) o.atFrame = 1;
   return {o, {}};
 }

@@ -22,8 +22,10 @@ struct Options {
   bool god = false;
   bool offline = false;
   bool help = false;
-  int runs = 0;  // 0: one run; N: a headless campaign of N runs on one save
+  int runs = 0;               // 0: one run; N: a headless campaign of N runs on one save
   std::vector<int> botTakes;  // red skills the bot takes first when offered
+  std::string recordFile;     // --record: every input of the session goes here
+  std::string replayFile;     // --replay: a recorded session played back headless
 };
 
 struct ParseResult {

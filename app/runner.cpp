@@ -11,6 +11,7 @@
 
 #include "app/bot.h"
 #include "app/browser_loop.h"
+#include "app/replay.h"
 #include "app/trace.h"
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
@@ -18,6 +19,7 @@
 #include "engine/core/strings.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/analytics.h"
+#include "engine/platform/input_recording.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/player_prefs.h"
 #include "engine/platform/preferences.h"
@@ -107,6 +109,16 @@ void PressPause() {
   game::GameManager* gm = game::GameManager::instance;
   if (!gm || !gm->pauseBtn || !gm->pauseBtn->activeInHierarchy()) return;
   if (auto* b = gm->pauseBtn->GetComponent<eng::Button>()) b->Click();
+}
+
+// What the program itself does with the input before a frame: Escape goes
+// back (closes a panel, pauses), a lost focus pauses. A window and a replay
+// both call it at the same point, so a replay repeats it.
+void HostKeys(eng::Input& in) {
+  if (in.GetKeyDown(eng::Key::Escape) && game::UIManager::instance)
+    game::UIManager::instance->BackPressed();
+  else if (in.ConsumeFocusLost())
+    PressPause();
 }
 
 // A player who leaves (another window, a hidden tab, a phone call) may
@@ -205,7 +217,8 @@ void ReportCampaignRun(TraceWriter* trace, const RunSummary& run, int n) {
   trace->WriteRaw("run_end", fields);
 }
 
-int RunHeadless(eng::Engine& engine, const Options& options, Bot* bot, RunSummary& summary, TraceWriter* trace) {
+int RunHeadless(eng::Engine& engine, const Options& options, Bot* bot, RunSummary& summary, TraceWriter* trace,
+                SessionRecorder* recorder) {
   // No renderer: nothing is drawn, and building draw lists nobody reads
   // would cost a sixth of the frame.
   // No device: voices move on without being mixed, so play state matches.
@@ -219,6 +232,7 @@ int RunHeadless(eng::Engine& engine, const Options& options, Bot* bot, RunSummar
     for (int64_t frame = 0; frame < frameLimit && !StopRequested(); ++frame) {
       if (bot) bot->BeforeFrame();
       engine.Frame(kHeadlessFrame);
+      if (recorder) recorder->FrameDone(kHeadlessFrame);
       if (RunEnded(summary)) break;
     }
     return 0;
@@ -280,7 +294,7 @@ bool KeepsWindowPlacement(const Options& options) {
 }
 
 int RunWindow(eng::Engine& engine, const Options& options, Bot* bot, RunSummary& summary,
-              std::optional<eng::WindowPlacement>& placementAtExit) {
+              std::optional<eng::WindowPlacement>& placementAtExit, SessionRecorder* recorder) {
 #ifdef HF_HAVE_BACKENDS
   eng::Window window;
   eng::Window::Options windowOptions;
@@ -312,16 +326,15 @@ int RunWindow(eng::Engine& engine, const Options& options, Bot* bot, RunSummary&
     eng::Input& in = engine.input();
     if (in.GetKeyDown(eng::Key::F11)) window.ToggleFullscreen();
     if (in.GetKeyDown(eng::Key::F3)) renderer.ToggleOverlay();
-    if (in.GetKeyDown(eng::Key::Escape) && game::UIManager::instance)
-      game::UIManager::instance->BackPressed();
-    else if (window.ConsumeFocusLost())
-      PressPause();
+    HostKeys(in);
     if (bot) bot->BeforeFrame();
     auto now = Clock::now();
     float dt = std::chrono::duration<float>(now - last).count();
     last = now;
     // With a screenshot to take, frames are fixed so the picture repeats.
-    engine.Frame(options.screenshotFile.empty() ? dt : kHeadlessFrame);
+    if (!options.screenshotFile.empty()) dt = kHeadlessFrame;
+    engine.Frame(dt);
+    if (recorder) recorder->FrameDone(dt);
     if (!options.screenshotFile.empty() && engine.time().frameCount >= options.atFrame) {
       if (!window.WritePng(options.screenshotFile)) status = 1;
       return false;
@@ -345,12 +358,76 @@ int RunWindow(eng::Engine& engine, const Options& options, Bot* bot, RunSummary&
   (void)bot;
   (void)summary;
   (void)placementAtExit;
+  (void)recorder;
   std::fprintf(stderr, "hordefield: this build has no window support; use --headless\n");
   return 1;
 #endif
 }
 
-int Run(const Options& options) {
+// How a replay went against the session it plays.
+struct ReplayVerdict {
+  int64_t lastSame = 0;    // the last checked frame whose trace was the session's
+  int64_t firstDiff = -1;  // the first checked frame whose trace was not
+  bool stopped = false;    // a stop signal ended it early
+};
+
+// Plays a recording: the recorded events before each frame, the program's
+// own keys as the window handles them, the recorded frame time.
+void RunReplay(eng::Engine& engine, const eng::InputRecording& recording, RunSummary& summary, const TraceWriter& trace,
+               SessionRecorder* recorder, ReplayVerdict& verdict) {
+  eng::AudioSystem audio(engine, eng::MakeNullAudioBackend(44100, false));
+  eng::Input& in = engine.input();
+  size_t check = 0;
+  for (const eng::InputRecording::Frame& frame : recording.frames) {
+    if (StopRequested()) {
+      verdict.stopped = true;
+      return;
+    }
+    for (const eng::InputEvent& e : recording.EventsOf(frame)) {
+      const bool wasFocused = in.focused();
+      in.Apply(e);
+      // The window tells the platform too (the save is flushed, ads hear it).
+      if (in.focused() != wasFocused)
+        eng::Platform::SetApplicationState(in.focused() ? eng::Platform::ApplicationState::Foreground
+                                                        : eng::Platform::ApplicationState::Background);
+    }
+    HostKeys(in);
+    engine.Frame(frame.realSeconds);
+    if (recorder) recorder->FrameDone(frame.realSeconds);
+    RunEnded(summary);
+    const int64_t now = engine.time().frameCount;
+    for (; check < recording.checks.size() && recording.checks[check].frame <= now; ++check) {
+      if (recording.checks[check].frame != now || verdict.firstDiff >= 0) continue;
+      if (recording.checks[check].hash == trace.hash())
+        verdict.lastSame = now;
+      else
+        verdict.firstDiff = now;
+    }
+  }
+}
+
+int Run(const Options& given) {
+  // --- a replay: its recording decides the settings and the save ---
+  Options options = given;
+  std::optional<eng::InputRecording> replay;
+  double clockEpoch = eng::TimeState{}.clockEpoch;
+  if (!given.replayFile.empty()) {
+    replay.emplace();
+    std::string error, warning;
+    if (!eng::ReadInputRecording(given.replayFile, *replay, error) ||
+        !ApplySessionSettings(*replay, options, clockEpoch, error, warning)) {
+      std::fprintf(stderr, "hordefield: cannot replay %s: %s\n", given.replayFile.c_str(), error.c_str());
+      return 2;
+    }
+    if (!warning.empty())
+      std::fprintf(stderr, "hordefield: warning: %s: %s\n", given.replayFile.c_str(), warning.c_str());
+  } else if (!given.recordFile.empty() && !given.headless) {
+    // A recorded window session keeps a clock of its own, started from the
+    // real one and moved by the frames, so the replay's clock is the same.
+    using namespace std::chrono;
+    clockEpoch = duration<double>(system_clock::now().time_since_epoch()).count();
+  }
+
   // Bad data stops the program before anything is built.
   try {
     game::CheckGameData();
@@ -361,15 +438,29 @@ int Run(const Options& options) {
   game::Player::godMode = options.god;
   eng::Engine::Config config;
   config.seed = options.seed;
-  config.simulatedClock = options.headless;
+  config.simulatedClock = options.headless || !options.recordFile.empty();
   eng::Engine engine(config);
+  engine.time().clockEpoch = clockEpoch;
   eng::Log::SetMinLevel(eng::LogLevel::Warning);
 
   // --- services ---
   eng::Platform::SetReachable(!options.offline);
+  // A replay plays on a copy of the recorded save, never on the player's.
+  ScratchFolder replaySave;
+  if (replay) {
+    std::string error;
+    if (!replaySave.Make(error)) {
+      std::fprintf(stderr, "hordefield: cannot replay %s: %s\n", given.replayFile.c_str(), error.c_str());
+      return 1;
+    }
+    options.saveDir = replaySave.path().string();
+  }
   eng::Preferences prefs;
   std::string saveDir = options.saveDir.empty() ? DefaultSaveDir() : options.saveDir;
   prefs.Open(saveDir);
+  if (replay) RestoreSave(*replay, prefs);
+  // The save as this session found it, for its recording.
+  const std::vector<std::pair<std::string, int32_t>> startSave = prefs.Entries();
   eng::PreferencesAutosave autosave(engine, prefs);
   // A player who leaves (another window, a hidden tab, a phone call) may
   // never come back: what they did so far is saved now.
@@ -384,7 +475,8 @@ int Run(const Options& options) {
   // --- the trace ---
   std::unique_ptr<TraceWriter> trace;
   int analyticsListener = 0;
-  if (!options.traceFile.empty()) {
+  // A recorded or replayed session keeps its trace's hash even without a file.
+  if (!options.traceFile.empty() || !options.recordFile.empty() || replay) {
     trace = std::make_unique<TraceWriter>(engine, options.traceFile);
     if (!trace->ok()) {
       std::fprintf(stderr, "hordefield: cannot write the trace file %s\n", options.traceFile.c_str());
@@ -425,11 +517,25 @@ int Run(const Options& options) {
     bot = std::make_unique<Bot>(engine, Bot::Config{.retryAtEnd = !options.headless || options.runs > 0,
                                                     .watchMenuAd = options.runs > 0,
                                                     .takes = options.botTakes});
+  // --- the recording: from here on every input is heard at the door ---
+  std::unique_ptr<SessionRecorder> recorder;
+  if (!options.recordFile.empty()) {
+    recorder = std::make_unique<SessionRecorder>(engine, *trace);
+    std::string error;
+    if (!recorder->Open(options.recordFile, SessionSettings(options, engine.time().clockEpoch), startSave, error)) {
+      std::fprintf(stderr, "hordefield: cannot record: %s\n", error.c_str());
+      return 1;
+    }
+  }
+  ReplayVerdict verdict;
   int status = 0;
   std::optional<eng::WindowPlacement> placementAtExit;
   try {
-    status = options.headless ? RunHeadless(engine, options, bot.get(), summary, trace.get())
-                              : RunWindow(engine, options, bot.get(), summary, placementAtExit);
+    if (replay)
+      RunReplay(engine, *replay, summary, *trace, recorder.get(), verdict);
+    else
+      status = options.headless ? RunHeadless(engine, options, bot.get(), summary, trace.get(), recorder.get())
+                                : RunWindow(engine, options, bot.get(), summary, placementAtExit, recorder.get());
   } catch (const game::DataError& e) {
     // A file read while a scene is built (the checks above cover the rest).
     std::fprintf(stderr, "hordefield: bad data: %s\n", e.what());
@@ -461,6 +567,32 @@ int Run(const Options& options) {
   }
   // After the trace is closed: the window is no event of the game.
   if (placementAtExit) placementAtExit->Store(prefs);
+  if (recorder) {
+    std::string error;
+    if (!recorder->Finish(error)) {
+      std::fprintf(stderr, "hordefield: the recording is not complete: %s\n", error.c_str());
+      status = 1;
+    }
+  }
+  if (replay) {
+    const char* file = given.replayFile.c_str();
+    if (verdict.stopped) {
+      std::fprintf(stderr, "hordefield: the replay of %s was stopped at frame %lld of %zu\n", file,
+                   static_cast<long long>(engine.time().frameCount), replay->frames.size());
+    } else if (verdict.firstDiff >= 0) {
+      std::fprintf(stderr,
+                   "hordefield: the replay of %s did not follow the recorded session: its trace differs by frame "
+                   "%lld (it was the same at frame %lld)\n",
+                   file, static_cast<long long>(verdict.firstDiff), static_cast<long long>(verdict.lastSame));
+      status = 3;
+    } else if (trace->hash() != replay->finalHash) {
+      std::fprintf(stderr,
+                   "hordefield: the replay of %s did not follow the recorded session: its trace differs after "
+                   "frame %lld (at the end of the session or in its summary)\n",
+                   file, static_cast<long long>(verdict.lastSame));
+      status = 3;
+    }
+  }
   autosave.Flush();
   // The hero records go back to their design values when the program quits.
   game::ShopPanel::ResetShop();
@@ -469,7 +601,7 @@ int Run(const Options& options) {
   game::UserLogServer::SendBufferedAtQuit();
   analytics.reset();
   game::ApplicationStart::Stop();
-  return 0;
+  return status;
 }
 
 }  // namespace app

@@ -8,11 +8,21 @@ void AppendJsonString(std::string& out, std::string_view s) {
   out.push_back('"');
   for (char c : s) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (static_cast<unsigned char>(c) < 0x20) {
           char buf[8];
@@ -36,8 +46,8 @@ void AppendDecimal(std::string& out, double v) {
   out += text;
 }
 
-TraceWriter::TraceWriter(eng::Engine& engine, const std::string& path) : engine_(engine) {
-  file_ = std::fopen(path.c_str(), "wb");
+TraceWriter::TraceWriter(eng::Engine& engine, const std::string& path) : engine_(engine), toFile_(!path.empty()) {
+  if (toFile_) file_ = std::fopen(path.c_str(), "wb");
   line_.reserve(512);
 }
 
@@ -55,8 +65,13 @@ void TraceWriter::Begin(std::string& line, std::string_view ev) {
   AppendJsonString(line, ev);
 }
 
+void TraceWriter::Emit() {
+  for (char c : line_) hash_ = (hash_ ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  if (file_) std::fwrite(line_.data(), 1, line_.size(), file_);
+}
+
 void TraceWriter::Write(std::string_view ev, std::span<const game::GameEvents::Field> fields) {
-  if (!file_) return;
+  if (!ok()) return;
   Begin(line_, ev);
   using Kind = game::GameEvents::Field::Kind;
   for (const auto& f : fields) {
@@ -64,9 +79,15 @@ void TraceWriter::Write(std::string_view ev, std::span<const game::GameEvents::F
     AppendJsonString(line_, f.key);
     line_.push_back(':');
     switch (f.kind) {
-      case Kind::Int: line_ += eng::Cat(f.i); break;
-      case Kind::Float: AppendDecimal(line_, f.f); break;
-      case Kind::Text: AppendJsonString(line_, f.s); break;
+      case Kind::Int:
+        line_ += eng::Cat(f.i);
+        break;
+      case Kind::Float:
+        AppendDecimal(line_, f.f);
+        break;
+      case Kind::Text:
+        AppendJsonString(line_, f.s);
+        break;
       case Kind::IntList: {
         line_.push_back('[');
         for (size_t i = 0; i < f.list.size(); ++i) {
@@ -79,18 +100,18 @@ void TraceWriter::Write(std::string_view ev, std::span<const game::GameEvents::F
     }
   }
   line_ += "}\n";
-  std::fwrite(line_.data(), 1, line_.size(), file_);
+  Emit();
 }
 
 void TraceWriter::WriteRaw(std::string_view ev, std::string_view jsonFields) {
-  if (!file_) return;
+  if (!ok()) return;
   Begin(line_, ev);
   if (!jsonFields.empty()) {
     line_.push_back(',');
     line_ += jsonFields;
   }
   line_ += "}\n";
-  std::fwrite(line_.data(), 1, line_.size(), file_);
+  Emit();
 }
 
 }  // namespace app

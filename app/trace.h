@@ -3,6 +3,7 @@
 // options give the same file byte for byte.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <span>
 #include <string>
@@ -15,20 +16,27 @@ namespace app {
 
 class TraceWriter {
  public:
+  // An empty path keeps no file: the lines only go into hash() (a recorded
+  // or replayed session compares its trace without a --trace file).
   TraceWriter(eng::Engine& engine, const std::string& path);
   ~TraceWriter();
   TraceWriter(const TraceWriter&) = delete;
   TraceWriter& operator=(const TraceWriter&) = delete;
 
-  bool ok() const { return file_ != nullptr; }
+  bool ok() const { return file_ != nullptr || !toFile_; }
+  // FNV-1a of every byte written so far.
+  uint64_t hash() const { return hash_; }
   void Write(std::string_view ev, std::span<const game::GameEvents::Field> fields);
   // A line whose fields are already JSON text (the summary, analytics params).
   void WriteRaw(std::string_view ev, std::string_view jsonFields);
 
  private:
   void Begin(std::string& line, std::string_view ev);
+  void Emit();
   eng::Engine& engine_;
+  bool toFile_ = false;
   std::FILE* file_ = nullptr;
+  uint64_t hash_ = 14695981039346656037ull;
   std::string line_;
 };
 

@@ -9,7 +9,7 @@ packages=(
   libglm-dev nlohmann-json3-dev libstb-dev fonts-dejavu-core
   libglfw3-dev libgles-dev libegl-dev libopenal-dev
   libgl1-mesa-dri libegl1 libegl-mesa0 libglx-mesa0
-  xvfb xauth
+  xvfb xauth xdotool
   libbox2d-dev
   libcurl4-openssl-dev
   emscripten nodejs

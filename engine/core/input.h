@@ -6,7 +6,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
+#include <utility>
 
 #include "engine/core/math.h"
 
@@ -31,9 +33,52 @@ struct TouchEvent {
   Vec2 position{0, 0};
 };
 
+// One thing a host handed the input, as it arrived. Every host call of
+// Input becomes one of these and goes through Input::Apply, the single door
+// where platform input enters the engine: a recording taken there holds
+// whatever the window, the page, the bot or any later device fed in, and
+// playing the events back through Apply repeats the session.
+//
+// A new kind of input (another device, another control) gets a Kind here,
+// appended before Count so recordings already made keep their meaning, a
+// case in Valid() and in Input::Apply, and its host call goes through
+// Apply. Nothing else is needed for recordings to carry it.
+struct InputEvent {
+  enum class Kind : uint8_t {
+    PointerDown,  // position
+    PointerMove,  // position
+    PointerUp,    // position
+    TouchDown,    // code: the host's touch id; position
+    TouchMove,    // code: touch id; position
+    TouchUp,      // code: touch id; position
+    Key,          // code: the Key; position.x: 1 pressed, 0 released
+    ScreenSize,   // position: the screen's size in pixels
+    Focus,        // code: 1 the player is here (focus, a visible page), 0 away
+    Stick,        // position: a gamepad's left stick, length at most 1
+    Count
+  };
+  Kind kind = Kind::PointerMove;
+  int64_t code = 0;
+  Vec2 position{0, 0};
+
+  // The fields are in range for the kind (a recording read from a file is
+  // checked with this before anything is played).
+  bool Valid() const;
+};
+
 class Input {
  public:
   static constexpr int kExtraTouches = 4;
+
+  // --- the door ---
+  // Applies one host event. Events that change nothing (a screen size, a
+  // focus or a stick the input already has) are dropped before the observer
+  // hears them; a stick is first made sane (see SetStick).
+  void Apply(InputEvent event);
+  // Hears every event Apply takes, before it takes effect (a recorder).
+  // Empty: nobody listens.
+  using Observer = std::function<void(const InputEvent&)>;
+  void SetObserver(Observer observer) { observer_ = std::move(observer); }
 
   // --- host side ---
   void PointerDown(Vec2 screenPos);
@@ -50,9 +95,12 @@ class Input {
   void SetKey(Key key, bool down);
   // A gamepad's left stick, -1..1 each way (+y up), the dead zone already
   // taken off; zero when no pad is connected. A state, not an event: the
-  // host sets it every frame it reads the pad.
+  // host sets it every frame it reads the pad (only changes are events).
   void SetStick(Vec2 value);
-  void SetScreenSize(Vec2 pixels) { screenSize_ = pixels; }
+  void SetScreenSize(Vec2 pixels);
+  // The player came back (true) or left (false): window focus, page
+  // visibility. A loss is kept until ConsumeFocusLost reads it.
+  void SetFocus(bool focused);
   // Called by the engine after each frame.
   void EndFrame();
 
@@ -76,12 +124,23 @@ class Input {
   // player is on keys or a pad, so a focus highlight is worth showing.
   bool keysInUse() const { return keysInUse_; }
   Vec2 screenSize() const { return screenSize_; }
+  bool focused() const { return focused_; }
+  // True once after the player left (the game pauses on it).
+  bool ConsumeFocusLost();
   // The extra fingers' downs, moves and lifts since the last frame.
   std::span<const TouchEvent> extraTouches() const { return {touchEvents_.data(), touchEventCount_}; }
 
  private:
   static constexpr int64_t kNoTouch = -1;
   static constexpr size_t kMaxTouchEvents = 32;
+  void DoPointerDown(Vec2 p);
+  void DoPointerMove(Vec2 p);
+  void DoPointerUp(Vec2 p);
+  void DoTouchDown(int64_t id, Vec2 p);
+  void DoTouchMove(int64_t id, Vec2 p);
+  void DoTouchUp(int64_t id, Vec2 p);
+  void DoSetKey(Key key, bool down);
+  void DoSetStick(Vec2 value);
   int FindExtra(int64_t id) const;
   bool PushTouch(TouchEvent::Phase phase, int slot, Vec2 p);
 
@@ -98,6 +157,9 @@ class Input {
   Vec2 stick_{0, 0};
   std::array<bool, static_cast<size_t>(Key::Count)> keys_{};
   std::array<bool, static_cast<size_t>(Key::Count)> keysDown_{};
+  bool focused_ = true;
+  bool focusLost_ = false;
+  Observer observer_;
 };
 
 }  // namespace eng

@@ -251,6 +251,8 @@ void Window::PollEvents(Input& input) {
 #endif
   gamepad_.Poll(input);
   input.SetScreenSize(framebufferSize());
+  // A focus change that came outside the poll (no input was being fed).
+  input.SetFocus(focused_);
 }
 
 bool Window::ShouldClose() const {
@@ -290,12 +292,6 @@ Window::Placement Window::placement() const {
   return p;
 }
 
-bool Window::ConsumeFocusLost() {
-  bool lost = focusLost_;
-  focusLost_ = false;
-  return lost;
-}
-
 bool Window::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const {
   if (!window_) return false;
   Vec2 fb = framebufferSize();
@@ -333,7 +329,8 @@ bool Window::WritePng(const std::string& path) const {
 
 void Window::SetFocus(bool focused) {
   focused_ = focused;
-  if (!focused) focusLost_ = true;
+  // Through the input, so a recording of the session holds it.
+  if (input_) input_->SetFocus(focused);
   // The player leaving for another application and coming back.
   Platform::SetApplicationState(focused ? Platform::ApplicationState::Foreground
                                         : Platform::ApplicationState::Background);

@@ -69,9 +69,8 @@ class Window {
 
   Vec2 framebufferSize() const;
   Vec2 windowSize() const;
+  // Focus changes reach the input as Focus events (Input::ConsumeFocusLost).
   bool focused() const { return focused_; }
-  // True once after the window lost the focus (the game pauses on it).
-  bool ConsumeFocusLost();
 
   // The back buffer as RGBA rows from the top (call before SwapBuffers).
   bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
@@ -106,7 +105,6 @@ class Window {
   // between frames, the input the last PollEvents fed.
   Input* input_ = nullptr;
   bool focused_ = true;
-  bool focusLost_ = false;
   bool fullscreen_ = false;
   bool pointerDown_ = false;
   int windowedX_ = 0, windowedY_ = 0, windowedW_ = 540, windowedH_ = 960;
