@@ -335,6 +335,9 @@ int RunWindow(eng::Engine& engine, const Options& options, Bot* bot, RunSummary&
     if (!options.screenshotFile.empty()) dt = kHeadlessFrame;
     engine.Frame(dt);
     if (recorder) recorder->FrameDone(dt);
+    // Every frame's, the last one's too (a run may end in the frame a limit
+    // stops), as a replay of the session sees them.
+    RunEnded(summary);
     if (!options.screenshotFile.empty() && engine.time().frameCount >= options.atFrame) {
       if (!window.WritePng(options.screenshotFile)) status = 1;
       return false;
@@ -342,7 +345,6 @@ int RunWindow(eng::Engine& engine, const Options& options, Bot* bot, RunSummary&
     window.SwapBuffers();
     if (frameLimit > 0 && engine.time().frameCount >= frameLimit) return false;
     if (bot && bot->finished()) return false;
-    RunEnded(summary);
     return true;
   };
   RunBrowserLoop(frame);

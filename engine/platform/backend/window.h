@@ -58,7 +58,10 @@ class Window {
   void Close();
   bool isOpen() const { return window_ != nullptr; }
 
-  // Delivers pending window events to `input` (pointer, keys, screen size).
+  // Delivers pending window events to `input` (pointer, keys, screen size,
+  // focus). Everything goes through the input's host calls, which end in
+  // Input::Apply, where a session's recording hears it: a device read here
+  // (a gamepad) must reach the input the same way, or replays lose it.
   void PollEvents(Input& input);
   bool ShouldClose() const;
   void SetShouldClose(bool close);
