@@ -52,6 +52,7 @@ std::vector<uint8_t> GoodFile() {
   w.Event({Kind::PointerMove, 0, {-1, 7}});
   w.Event({Kind::PointerUp, 0, {8, 9}});
   w.Event({Kind::Focus, 0, {0, 0}});
+  w.Event({Kind::Stick, 0, {0.6f, -0.8f}});
   w.EndFrame(0.5f);
   w.Check(2, 0x1234567890abcdefull);
   w.EndFrame(0);
@@ -131,12 +132,19 @@ TEST(InputDoor, EveryHostCallReachesTheObserverOnceAndNoChangeIsDropped) {
   in.PointerUp({6, 6});
   in.SetKey(eng::Key::Enter, true);
   in.SetFocus(false);
-  const Kind want[] = {Kind::ScreenSize,  Kind::TouchDown, Kind::TouchMove, Kind::TouchUp, Kind::PointerDown,
-                       Kind::PointerMove, Kind::PointerUp, Kind::Key,       Kind::Focus};
+  in.SetStick({0, 0});  // a pad at rest, read every frame: nothing
+  in.SetStick({0.5f, 0});
+  in.SetStick({0.5f, 0});
+  in.SetStick({std::nanf(""), 0});  // a driver's NaN reads as rest, and is heard as rest
+  const Kind want[] = {Kind::ScreenSize,  Kind::TouchDown,   Kind::TouchMove, Kind::TouchUp,
+                       Kind::PointerDown, Kind::PointerMove, Kind::PointerUp, Kind::Key,
+                       Kind::Focus,       Kind::Stick,       Kind::Stick};
   ASSERT_EQ(heard.size(), std::size(want));
   for (size_t i = 0; i < heard.size(); ++i) EXPECT_EQ(heard[i].kind, want[i]) << i;
   EXPECT_TRUE(in.ConsumeFocusLost());
   EXPECT_FALSE(in.ConsumeFocusLost());
+  EXPECT_EQ(heard.back().position.x, 0);
+  for (const InputEvent& e : heard) EXPECT_TRUE(e.Valid()) << static_cast<int>(e.kind);
 
   // The heard events, applied to a fresh input, leave it in the same state.
   eng::Input copy;
@@ -145,6 +153,7 @@ TEST(InputDoor, EveryHostCallReachesTheObserverOnceAndNoChangeIsDropped) {
   EXPECT_EQ(copy.pointerPosition().x, in.pointerPosition().x);
   EXPECT_EQ(copy.GetKey(eng::Key::Enter), in.GetKey(eng::Key::Enter));
   EXPECT_EQ(copy.focused(), in.focused());
+  EXPECT_EQ(copy.stick().x, in.stick().x);
 }
 
 TEST(InputRecording, AWrittenRecordingReadsBackAsWritten) {
@@ -161,7 +170,8 @@ TEST(InputRecording, AWrittenRecordingReadsBackAsWritten) {
   EXPECT_EQ(r.frames[0].realSeconds, 0.016f);
   EXPECT_EQ(r.frames[1].realSeconds, 0.5f);
   ASSERT_EQ(r.EventsOf(r.frames[0]).size(), 3u);
-  ASSERT_EQ(r.EventsOf(r.frames[1]).size(), 6u);
+  ASSERT_EQ(r.EventsOf(r.frames[1]).size(), 7u);
+  EXPECT_EQ(r.EventsOf(r.frames[1])[6].position.y, -0.8f);
   EXPECT_EQ(r.EventsOf(r.frames[2]).size(), 0u);
   const InputEvent& touch = r.EventsOf(r.frames[1])[0];
   EXPECT_EQ(touch.kind, Kind::TouchDown);
