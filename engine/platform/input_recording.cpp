@@ -294,8 +294,8 @@ bool ParseInputRecording(std::span<const uint8_t> bytes, InputRecording& out, st
     ++index;
   }
   if (!ended)
-    return error = Cat("it is cut short after ", out.frames.size(),
-                       " frames (it has no end record: the session it holds did not finish)"),
+    return error = Cat("it is cut short after ", out.frames.size(), out.frames.size() == 1 ? " frame" : " frames",
+                       " (it has no end record: the session it holds did not finish)"),
            false;
   return true;
 }
