@@ -215,6 +215,10 @@ eng::Routine GameManager::_levelUp() {
 
 eng::Routine GameManager::Win() {
   SetState(GameState::Win);
+  // No pause in the win's last seconds: its resume would hand the won run
+  // back to Play, and the end panel would open over a game that a touch
+  // sets running again.
+  SetActive(pauseBtn, false);
   Boom();
   if (chapter) SetActive(chapter->Boss, false);
   for (CameraControl* c : cameraControls)

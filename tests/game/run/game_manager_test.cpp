@@ -149,6 +149,22 @@ TEST_F(RunEndTest, AChestTouchedInTheWinsLastSecondsOpensNothingAndTheWinEnds) {
   EXPECT_EQ(ends.chapterSaves, (std::vector<int32_t>{2}));
 }
 
+TEST_F(RunEndTest, ThePauseButtonGoesWithTheBossSoNoPauseHandsTheWonRunBackToPlay) {
+  StartRun();
+  ChooseAndResume();
+  EnemyProperties& boss = CallTheBoss();
+  f.Frames(1);
+  ends = {};
+  KillTheBoss(boss);
+  f.Frames(30);
+  EXPECT_FALSE(gm().pauseBtn->activeInHierarchy());
+  f.TapWidget(*gm().pauseBtn);  // where it was
+  f.Frames(static_cast<int>(4.0f / SceneFixture::kFrame));
+  EXPECT_EQ(gm().gameState, GameState::Win);
+  EXPECT_TRUE(gm().endGamePanel->gameObject().activeSelf()) << "the win's end panel, on time";
+  EXPECT_EQ(ends.wins, 1);
+}
+
 // A lethal hit and the boss's death in the same frame: the first end is the
 // run's only end. The revive offer is no end: a boss killed while it opens
 // still wins.
