@@ -7,6 +7,9 @@
 #include "app/options.h"
 #include "engine/core/log.h"
 #include "engine/platform/preferences.h"
+#include "engine/platform/window_placement.h"
+#include "game/run/GameManager.h"
+#include "game/ui/UIManager.h"
 
 namespace app {
 
@@ -21,7 +24,9 @@ const char* SaveUsage() {
          "\n"
          "  Keys: Chapter Coin Ticket Index_Skin_Selected MusicOn SoundOn VibrateOn\n"
          "        Theme_Index Skin_<i>_Level Skin_<i>_Ads Index_<i>_Upgrade_Time\n"
-         "        property_<name> level_<n>_win level_<n>_lose\n";
+         "        property_<name> level_<n>_win level_<n>_lose\n"
+         "        FloatingJoystick FirstRunHintSeen WindowX WindowY WindowWidth\n"
+         "        WindowHeight WindowFullscreen\n";
 }
 
 namespace {
@@ -61,6 +66,12 @@ bool IsGameKey(const std::string& key) {
   for (std::string_view fixed :
        {"Chapter", "Coin", "Ticket", "Index_Skin_Selected", "MusicOn", "SoundOn", "VibrateOn", "Theme_Index"})
     if (key == fixed) return true;
+  // The player's controls and the desktop window.
+  for (std::string_view comfort :
+       {game::UIManager::kFloatingStickKey, game::GameManager::kFirstRunHintKey, eng::WindowPlacement::kX,
+        eng::WindowPlacement::kY, eng::WindowPlacement::kWidth, eng::WindowPlacement::kHeight,
+        eng::WindowPlacement::kFullscreen})
+    if (key == comfort) return true;
   if (Numbered(key, "Skin_", "_Level") || Numbered(key, "Skin_", "_Ads") || Numbered(key, "Index_", "_Upgrade_Time"))
     return true;
   if (Numbered(key, "level_", "_win") || Numbered(key, "level_", "_lose")) return true;

@@ -15,6 +15,7 @@
 #include "game/player/Player.h"
 #include "game/run/GameManager.h"
 #include "game/skills/SkillManager.h"
+#include "game/ui/ChoiceFocus.h"
 #include "game/ui/ShowSkill.h"
 #include "game/ui/UIManager.h"
 
@@ -56,6 +57,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* hf_probe() {
       for (game::ShowSkill* card : game::SkillManager::instance->buttons)
         if (card && Shown(&card->gameObject()) && card->button && card->button->interactable)
           AppendWidget(out, n++ == 0 ? "card" : "otherCard", &card->gameObject());
+      // The card under the keys' highlight (-1: none shown).
+      const auto* focus = gm->levelUpPanel->GetComponent<game::ChoiceFocus>();
+      out += eng::Cat(",\"highlight\":", focus && focus->highlightShown() ? focus->focused() : -1);
     }
   }
   if (game::UIManager* ui = game::UIManager::instance) {

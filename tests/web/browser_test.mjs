@@ -5,7 +5,8 @@
 // a second finger while the first still holds the stick, checks the canvas
 // shows the game, reloads and checks the save survived, plays again and
 // hides the page (the game pauses); then in a desktop-sized page plays with
-// the mouse and walks with the keyboard; and checks that nothing reached
+// the mouse and walks with the keyboard; plays by keys and a gamepad (the
+// Gamepad API answered by the page); and checks that nothing reached
 // the console as an error.
 //
 //   node tests/web/browser_test.mjs BUILD_WEB_APP_DIR [--screenshot FILE]
@@ -289,6 +290,49 @@ async function main() {
     p = await probe(dpage);
     check(p.hero[0] < from[0] - 0.5, `on the desktop the mouse plays and A walks the hero left (x ${from[0]} -> ${p.hero[0]})`);
     await desk.close();
+
+    // Keys and a gamepad only (the Gamepad API answered by a pad of the
+    // page's own, in the standard mapping).
+    const padCtx = await browser.newContext({ viewport: { width: 1000, height: 800 } });
+    const gpage = await padCtx.newPage();
+    gpage.on('console', (m) => { if (m.type() === 'error') errors.push(`console (pad): ${m.text()}`); });
+    gpage.on('pageerror', (e) => errors.push(`page (pad): ${e.message}`));
+    await gpage.addInitScript(() => {
+      const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+      window.testPad = { id: 'test pad', index: 0, connected: true, mapping: 'standard', timestamp: 0,
+        axes: [0, 0, 0, 0], buttons };
+      Object.defineProperty(navigator, 'getGamepads', { configurable: true, value: () => [window.testPad, null, null, null] });
+    });
+    const padButton = async (i) => {
+      await gpage.evaluate((b) => { testPad.buttons[b].pressed = true; testPad.buttons[b].value = 1; }, i);
+      await gpage.waitForTimeout(250);
+      await gpage.evaluate((b) => { testPad.buttons[b].pressed = false; testPad.buttons[b].value = 0; }, i);
+      await gpage.waitForTimeout(250);
+    };
+    await gpage.goto(url);
+    await waitFor(gpage, 'the menu for keys', (s) => s.start);
+    await gpage.keyboard.press('Enter');
+    p = await waitFor(gpage, 'the cards after Enter', (s) => s.card && s.otherCard && s.highlight === 0);
+    check(true, 'Enter presses PLAY and the highlight shows on the first card');
+    await gpage.keyboard.press('ArrowRight');
+    p = await waitFor(gpage, 'the highlight moved', (s) => s.highlight === 1, 5000);
+    await gpage.keyboard.press('Enter');
+    p = await waitFor(gpage, 'the card taken by Enter', (s) => !s.card && s.state === 'Play' && s.frozen, 5000);
+    check(true, 'the arrow moves the highlight and Enter takes the card');
+    await gpage.keyboard.press('Enter');
+    const padFrom = (await waitFor(gpage, 'the run after Enter', (s) => !s.frozen, 5000)).hero;
+    check(true, 'Enter taps to continue');
+    await gpage.evaluate(() => { testPad.axes[0] = 1; });
+    await gpage.waitForTimeout(1200);
+    await gpage.evaluate(() => { testPad.axes[0] = 0; });
+    p = await probe(gpage);
+    check(p.hero[0] > padFrom[0] + 0.5, `the pad's left stick walks the hero right (x ${padFrom[0]} -> ${p.hero[0]})`);
+    await padButton(9);  // Start
+    p = await waitFor(gpage, 'the pause by Start', (s) => s.state === 'Pause', 5000);
+    await padButton(9);
+    p = await waitFor(gpage, 'the resume by Start', (s) => s.state === 'Play', 5000);
+    check(true, "the pad's Start pauses and resumes");
+    await padCtx.close();
 
     // A browser without WebGL 2 gets a message, not a broken page.
     const bare = await chromium.launch({ executablePath, headless: true, args: [...launchArgs, '--disable-3d-apis'] });
