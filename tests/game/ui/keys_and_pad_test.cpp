@@ -96,6 +96,7 @@ TEST_F(KeysAndPadTest, ThePadsStickStepsOncePerPushAndItsATakesTheCard) {
   const int32_t middle = card(1).skillTag;
   Press(Key::PadA);
   EXPECT_EQ(roster().existRedSkills, (std::vector<int32_t>{middle}));
+  EXPECT_TRUE(Frozen()) << "the press that took the card does not also continue";
   Press(Key::PadA);
   EXPECT_FALSE(Frozen()) << "A taps to continue";
   // The stick walks the hero through the on-screen stick.
