@@ -26,40 +26,10 @@ namespace {
 using eng::Vec3;
 using eng::Vec4;
 
-eng::MeshRenderer& Look(eng::GameObject& g, eng::Shape shape, Vec4 color, Vec3 offset, Vec3 scale) {
-  auto& mesh = g.AddComponent<eng::MeshRenderer>(shape, color);
-  mesh.meshOffset = offset;
-  mesh.meshScale = scale;
-  mesh.unlit = true;
-  return mesh;
-}
-
-eng::MeshRenderer& Part(eng::GameObject& parent, std::string name, eng::Shape shape, Vec4 color, Vec3 offset,
-                        Vec3 scale) {
-  return Look(parent.AddChild(std::move(name)), shape, color, offset, scale);
-}
-
-eng::SphereCollider& Trigger(eng::GameObject& g, std::string_view tag, float radius) {
-  g.SetTag(std::string(tag));
-  g.SetLayer(Layers::kProjectile);
-  g.AddComponent<eng::Rigidbody>().isKinematic = true;
-  auto& c = g.AddComponent<eng::SphereCollider>();
-  c.isTrigger = true;
-  c.radius = radius;
-  return c;
-}
-
+// The companions' sparks are played and stopped by their owners: a burst's
+// end never switches its object off.
 eng::BurstEffect& Burst(eng::GameObject& g, Vec4 from, Vec4 to, int count, float speed, float life, float size) {
-  auto& b = g.AddComponent<eng::BurstEffect>();
-  b.count = count;
-  b.colorMin = from;
-  b.colorMax = to;
-  b.speedMin = speed * 0.4f;
-  b.speedMax = speed;
-  b.lifetimeMin = life * 0.5f;
-  b.lifetimeMax = life;
-  b.sizeStart = size;
-  b.sizeEnd = 0;
+  auto& b = AddBurst(g, from, to, count, speed, life, size);
   b.autoDisable = false;
   return b;
 }
@@ -81,9 +51,9 @@ eng::Template BlobSentinelTemplate(const DataNode& settings) {
             AddProjectileBody(g, "BlobSentinel", 0.5f, 0.5f);
             // A green blob with a blade on each side, spinning as it roams.
             eng::GameObject& spin = g.AddChild("Spin");
-            Look(spin, eng::Shape::Sphere, kBlade, {0, 0, 0}, {0.5f, 0.45f, 0.5f});
-            Part(spin, "BladeA", eng::Shape::Box, kSteel, {0.45f, 0, 0}, {0.6f, 0.05f, 0.16f});
-            Part(spin, "BladeB", eng::Shape::Box, kSteel, {-0.45f, 0, 0}, {0.6f, 0.05f, 0.16f});
+            AddGlow(spin, eng::Shape::Sphere, kBlade, {0, 0, 0}, {0.5f, 0.45f, 0.5f});
+            AddGlowPart(spin, "BladeA", eng::Shape::Box, kSteel, {0.45f, 0, 0}, {0.6f, 0.05f, 0.16f});
+            AddGlowPart(spin, "BladeB", eng::Shape::Box, kSteel, {-0.45f, 0, 0}, {0.6f, 0.05f, 0.16f});
             AddTrail(g, kBlade, 0.25f, 0.4f);
             auto& blade = g.AddComponent<BlobSentinel>();
             blade.speed = speed;
@@ -95,7 +65,7 @@ eng::Template BlobSentinelTemplate(const DataNode& settings) {
 eng::Template BlobSentinelSlashTemplate() {
   return {"BlobSentinelSlash", [](eng::GameObject& g) {
             // A white streak across the struck enemy, turned like the blade.
-            Look(g, eng::Shape::Box, {1, 1, 1, 0.85f}, {0, 0.8f, 0}, {1.3f, 0.04f, 0.12f});
+            AddGlow(g, eng::Shape::Box, {1, 1, 1, 0.85f}, {0, 0.8f, 0}, {1.3f, 0.04f, 0.12f});
             Burst(g, kBlade, kSteel, 8, 3, 0.25f, 0.16f);
             g.AddComponent<Explode>().existTime = 0.2f;
           }};
@@ -119,15 +89,15 @@ eng::Template BlobBoltTemplate(const DataNode& settings) {
               eng::GameObject& ball = g.AddChild(k == 0 ? "FireBall" : "WaterBall");
               ball.transform().SetLocalPosition({k == 0 ? 0.6f : -0.6f, 0, 0});
               const Vec4 color = k == 0 ? kFireBall : kWaterBall;
-              Trigger(ball, "BlobBolt", 0.35f);
-              Look(ball, eng::Shape::Sphere, color, {0, 0, 0}, {0.42f, 0.42f, 0.42f});
+              AddSphereTrigger(ball, "BlobBolt", 0.35f);
+              AddGlow(ball, eng::Shape::Sphere, color, {0, 0, 0}, {0.42f, 0.42f, 0.42f});
               AddTrail(ball, color, 0.3f, 0.25f);
               ball.AddComponent<BlobBoltChild>().parent = &bolt;
               balls[k] = &ball;
             }
             bolt.fireBall = balls[0];
             bolt.waterBall = balls[1];
-            Part(g, "Line", eng::Shape::Capsule, {1, 1, 1, 0.5f}, {0, 0, 0}, {0.08f, 0.08f, 0.5f});
+            AddGlowPart(g, "Line", eng::Shape::Capsule, {1, 1, 1, 0.5f}, {0, 0, 0}, {0.08f, 0.08f, 0.5f});
           }};
 }
 
@@ -149,8 +119,8 @@ eng::Template AirBlastTemplate(const DataNode& settings) {
               eng::GameObject& gust = g.AddChild("Gust");
               gust.transform().SetLocalRotation(eng::Euler(0, -25.0f + 25.0f * static_cast<float>(k), 0));
               AddProjectileBody(gust, "AirBlast", 0.6f, 0.4f);
-              Look(gust, eng::Shape::Capsule, kGust, {0, 0.5f, 0}, {0.5f, 0.35f, 1.3f});
-              Part(gust, "Crest", eng::Shape::Torus, {1, 1, 1, 0.6f}, {0, 0.5f, 0.3f}, {1.4f, 0.4f, 1.4f});
+              AddGlow(gust, eng::Shape::Capsule, kGust, {0, 0.5f, 0}, {0.5f, 0.35f, 1.3f});
+              AddGlowPart(gust, "Crest", eng::Shape::Torus, {1, 1, 1, 0.6f}, {0, 0.5f, 0.3f}, {1.4f, 0.4f, 1.4f});
               AddTrail(gust, kGust, 0.3f, 0.7f);
               auto& air = gust.AddComponent<AirBlast>();
               air.speed = speed;
@@ -165,14 +135,15 @@ eng::Template AirBlastTemplate(const DataNode& settings) {
 
 eng::Template SoulTemplate(const DataNode& settings) {
   const float speed = settings.FloatOr("speed", 9, {.min = 0});
-  return {"SoulHarvester", [speed](eng::GameObject& g) {
-            Trigger(g, "SoulHarvester", 0.45f);
-            Look(g, eng::Shape::Sphere, kSoul, {0, 0.5f, 0}, {0.5f, 0.6f, 0.5f});
-            Part(g, "EyeL", eng::Shape::Sphere, {0.1f, 0.05f, 0.2f, 1}, {-0.1f, 0.62f, 0.22f}, {0.1f, 0.12f, 0.1f});
-            Part(g, "EyeR", eng::Shape::Sphere, {0.1f, 0.05f, 0.2f, 1}, {0.1f, 0.62f, 0.22f}, {0.1f, 0.12f, 0.1f});
-            AddTrail(g, kSoul, 0.5f, 0.35f);
-            g.AddComponent<SoulHarvester>().speed = speed;
-          }};
+  return {
+      "SoulHarvester", [speed](eng::GameObject& g) {
+        AddSphereTrigger(g, "SoulHarvester", 0.45f);
+        AddGlow(g, eng::Shape::Sphere, kSoul, {0, 0.5f, 0}, {0.5f, 0.6f, 0.5f});
+        AddGlowPart(g, "EyeL", eng::Shape::Sphere, {0.1f, 0.05f, 0.2f, 1}, {-0.1f, 0.62f, 0.22f}, {0.1f, 0.12f, 0.1f});
+        AddGlowPart(g, "EyeR", eng::Shape::Sphere, {0.1f, 0.05f, 0.2f, 1}, {0.1f, 0.62f, 0.22f}, {0.1f, 0.12f, 0.1f});
+        AddTrail(g, kSoul, 0.5f, 0.35f);
+        g.AddComponent<SoulHarvester>().speed = speed;
+      }};
 }
 
 eng::Template CurseRainTemplate() {
@@ -227,8 +198,8 @@ ProjectileSkill* AddShield(eng::GameObject& g, const DataNode& entry) {
   // rising inside while it is up.
   eng::GameObject& dome = g.AddChild("Shield");
   dome.SetActive(false);
-  Look(dome, eng::Shape::Sphere, kShield, {0, 0.9f, 0}, {2.4f, 2.4f, 2.4f});
-  Part(dome, "Rim", eng::Shape::Torus, {0.5f, 0.95f, 1, 0.9f}, {0, 0.08f, 0}, {2.5f, 0.3f, 2.5f});
+  AddGlow(dome, eng::Shape::Sphere, kShield, {0, 0.9f, 0}, {2.4f, 2.4f, 2.4f});
+  AddGlowPart(dome, "Rim", eng::Shape::Torus, {0.5f, 0.95f, 1, 0.9f}, {0, 0.08f, 0}, {2.5f, 0.3f, 2.5f});
   eng::GameObject& motes = dome.AddChild("Motes");
   auto& b = Burst(motes, kShield, {1, 1, 1, 1}, 14, 1.2f, 0.8f, 0.18f);
   b.gravity = {0, 1.5f, 0};

@@ -10,6 +10,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/effects.h"
 #include "game/content/DataFile.h"
+#include "game/content/SkillParts.h"
 #include "game/enemies/EnemyFollow.h"
 #include "game/enemies/EnemyProperties.h"
 #include "game/enemies/EnemySpawner.h"
@@ -425,17 +426,7 @@ eng::Template PopupTemplate(const PickupsData& p) {
 eng::Template BurstTemplate(std::string name, eng::Vec4 from, eng::Vec4 to, int count, float speed, float life,
                             float size) {
   return {std::move(name), [=](eng::GameObject& g) {
-            auto& b = g.AddComponent<eng::BurstEffect>();
-            b.count = count;
-            b.colorMin = from;
-            b.colorMax = to;
-            b.speedMin = speed * 0.4f;
-            b.speedMax = speed;
-            b.lifetimeMin = life * 0.5f;
-            b.lifetimeMax = life;
-            b.sizeStart = size;
-            b.sizeEnd = 0;
-            b.autoDisable = true;  // how a burst returns to its pool
+            AddBurst(g, from, to, count, speed, life, size).autoDisable = true;  // how a burst returns to its pool
           }};
 }
 

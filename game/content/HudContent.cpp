@@ -512,23 +512,25 @@ CoinRender& CoinLabel(eng::GameObject& parent, std::string name, Vec2 anchor, Ve
   return r;
 }
 
-TicketRender& TicketLabel(eng::GameObject& parent, std::string name, Vec2 anchor, Vec2 pos, UIManager& ui) {
+// `spendMark`: a "-1" shows under the amount as a ticket is spent.
+TicketRender& TicketLabel(eng::GameObject& parent, std::string name, Vec2 anchor, Vec2 pos, UIManager& ui,
+                          bool spendMark = true) {
   eng::Image& plate = Img(parent, std::move(name), anchor, pos, {220, 80}, {0, 0, 0, 0.45f}, 40);
   Icon(plate.gameObject(), "Icon", "HudTicket", {-70, 0}, 70);
   auto& r = plate.gameObject().AddComponent<TicketRender>();
   r.ticketText = &Txt(plate.gameObject(), "Amount", "0", {50, 0}, {110, 70}, 46, kWhite, true, eng::TextAlign::Left);
-  eng::Text& minus = Txt(plate.gameObject(), "TicketMinus", "-1", {70, -64}, {120, 60}, 44, kRed, true);
-  minus.gameObject().SetActive(false);
-  r.ticketMinus = &minus.gameObject();
+  if (spendMark) {
+    eng::Text& minus = Txt(plate.gameObject(), "TicketMinus", "-1", {70, -64}, {120, 60}, 44, kRed, true);
+    minus.gameObject().SetActive(false);
+    r.ticketMinus = &minus.gameObject();
+  }
   ui.ticketRenders.push_back(&r);
   return r;
 }
 
 // Coins and tickets at the top left, over the play screen and the panels.
 void BuildTopBar(Hud& h) {
-  eng::GameObject& bar = Stretched(*h.canvas, "TopBar");
-  CoinLabel(bar, "CoinLabel", {0, 1}, {30, -24}, *h.ui);
-  TicketLabel(bar, "TicketLabel", {0, 1}, {300, -24}, *h.ui);
+  BuildCurrencyLabels(Stretched(*h.canvas, "TopBar"), *h.ui, true);
 }
 
 // The menu pieces: the offer on the left, the settings at the top right.
@@ -1013,6 +1015,11 @@ void BuildHudContent(eng::Engine& engine, ChapterScene& scene) {
   BuildTopBar(h);
   BuildOverlays(h);
   Wire(h);
+}
+
+void BuildCurrencyLabels(eng::GameObject& parent, UIManager& ui, bool spendMark) {
+  CoinLabel(parent, "CoinLabel", {0, 1}, {30, -24}, ui);
+  TicketLabel(parent, "TicketLabel", {0, 1}, {300, -24}, ui, spendMark);
 }
 
 }  // namespace game

@@ -10,11 +10,18 @@
 namespace game {
 
 struct ChapterScene;
+class UIManager;
 
 // Called by the chapter scene builder while the managers are still
 // inactive: fills in the panels the builder made (RevivePanel, EndGamePanel,
 // ChestPanel), adds the others, and wires every button to its operation.
 void BuildHudContent(eng::Engine& engine, ChapterScene& scene);
+
+// The coin and ticket amounts on their plates at the top left of
+// `parent` (a screen-wide node), both reporting to `ui`: the play screen's,
+// and the shop's own over its views. `spendMark`: a "-1" shows under the
+// tickets as one is spent.
+void BuildCurrencyLabels(eng::GameObject& parent, UIManager& ui, bool spendMark);
 
 // Draws the panels' pictures into the shared sprite atlas (once per program).
 // Names start with "Hud": "HudCoin", "HudTicket", "HudPlay", "HudFrameYellow"...

@@ -42,25 +42,12 @@ constexpr Vec4 kHoleColor{0.75f, 0.3f, 1.0f, 1};
 constexpr Vec4 kWindColor{0.92f, 0.94f, 1.0f, 0.8f};
 
 eng::MeshRenderer& Mesh(eng::GameObject& g, eng::Shape shape, Vec4 color, Vec3 scale, Vec3 offset = {0, 0, 0}) {
-  auto& m = g.AddComponent<eng::MeshRenderer>(shape, color);
-  m.meshScale = scale;
-  m.meshOffset = offset;
-  m.unlit = true;
-  return m;
+  return AddGlow(g, shape, color, offset, scale);
 }
 
 // A burst of sparks that switches itself off after `life` seconds.
 void Sparks(eng::GameObject& g, Vec4 from, Vec4 to, int count, float speed, float life, float size) {
-  auto& burst = g.AddComponent<eng::BurstEffect>();
-  burst.count = count;
-  burst.colorMin = from;
-  burst.colorMax = to;
-  burst.speedMin = speed * 0.4f;
-  burst.speedMax = speed;
-  burst.lifetimeMin = life * 0.5f;
-  burst.lifetimeMax = life;
-  burst.sizeStart = size;
-  burst.autoDisable = false;  // the Explode timer returns it to the pool
+  AddBurst(g, from, to, count, speed, life, size).autoDisable = false;  // the Explode timer returns it to the pool
   g.AddComponent<Explode>().existTime = life + 0.05f;
 }
 

@@ -20,13 +20,12 @@
 #include "engine/ui/widgets.h"
 #include "game/content/HeroContent.h"
 #include "game/content/HeroRoster.h"
+#include "game/content/HudContent.h"
 #include "game/content/WorldContent.h"
 #include "game/player/HeroSkin.h"
 #include "game/player/Player.h"
-#include "game/ui/CoinRender.h"
 #include "game/ui/GroundPanel.h"
 #include "game/ui/ShopPanel.h"
-#include "game/ui/TicketRender.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UpgradePanel.h"
 
@@ -349,18 +348,7 @@ eng::GameObject& BuildShop(eng::Engine& engine, ShopPanel& shop, UIManager& ui, 
   previewStage.heroBody = &heroBody;
 
   // --- the shop's own currency labels, over both views ---
-  eng::Image& coinPlate = Img(panel, "CoinLabel", {30, -24}, {250, 80}, {0, 0, 0, 0.45f}, 40, {}, {0, 1});
-  Img(coinPlate.gameObject(), "Icon", {-88, 0}, {66, 66}, kWhite, 0, "HudCoin");
-  auto& coins = coinPlate.gameObject().AddComponent<CoinRender>();
-  coins.coinText =
-      &Txt(coinPlate.gameObject(), "Amount", "0", {40, 0}, {150, 70}, 46, kGold, true, eng::TextAlign::Left);
-  ui.coinRenders.push_back(&coins);
-  eng::Image& ticketPlate = Img(panel, "TicketLabel", {300, -24}, {220, 80}, {0, 0, 0, 0.45f}, 40, {}, {0, 1});
-  Img(ticketPlate.gameObject(), "Icon", {-70, 0}, {70, 70}, kWhite, 0, "HudTicket");
-  auto& tickets = ticketPlate.gameObject().AddComponent<TicketRender>();
-  tickets.ticketText =
-      &Txt(ticketPlate.gameObject(), "Amount", "0", {50, 0}, {110, 70}, 46, kWhite, true, eng::TextAlign::Left);
-  ui.ticketRenders.push_back(&tickets);
+  BuildCurrencyLabels(panel, ui, false);
 
   // --- wiring ---
   shop.nextBtn->AddListener([&shop] { shop.Next(); });

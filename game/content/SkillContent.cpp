@@ -401,6 +401,43 @@ eng::BurstEffect* AddSpark(eng::GameObject& g, Vec4 color) {
   return &burst;
 }
 
+eng::MeshRenderer& AddGlow(eng::GameObject& g, eng::Shape shape, Vec4 color, Vec3 offset, Vec3 scale) {
+  auto& mesh = g.AddComponent<eng::MeshRenderer>(shape, color);
+  mesh.meshOffset = offset;
+  mesh.meshScale = scale;
+  mesh.unlit = true;
+  return mesh;
+}
+
+eng::MeshRenderer& AddGlowPart(eng::GameObject& parent, std::string name, eng::Shape shape, Vec4 color, Vec3 offset,
+                               Vec3 scale) {
+  return AddGlow(parent.AddChild(std::move(name)), shape, color, offset, scale);
+}
+
+eng::SphereCollider& AddSphereTrigger(eng::GameObject& g, std::string_view tag, float radius, int layer) {
+  g.SetTag(std::string(tag));
+  g.SetLayer(layer);
+  g.AddComponent<eng::Rigidbody>().isKinematic = true;
+  auto& c = g.AddComponent<eng::SphereCollider>();
+  c.isTrigger = true;
+  c.radius = radius;
+  return c;
+}
+
+eng::BurstEffect& AddBurst(eng::GameObject& g, Vec4 from, Vec4 to, int count, float speed, float life, float size) {
+  auto& b = g.AddComponent<eng::BurstEffect>();
+  b.count = count;
+  b.colorMin = from;
+  b.colorMax = to;
+  b.speedMin = speed * 0.4f;
+  b.speedMax = speed;
+  b.lifetimeMin = life * 0.5f;
+  b.lifetimeMax = life;
+  b.sizeStart = size;
+  b.sizeEnd = 0;
+  return b;
+}
+
 namespace {
 
 constexpr Vec4 kNearestColor{1.0f, 0.9f, 0.2f, 1};

@@ -4,12 +4,16 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "engine/core/engine.h"
+#include "engine/render/mesh_renderer.h"
+#include "game/types.h"
 
 namespace eng {
 class BurstEffect;
+class SphereCollider;
 class TrailRenderer;
 }  // namespace eng
 
@@ -32,6 +36,22 @@ void AddProjectileBody(eng::GameObject& g, std::string_view tag, float radius, f
 eng::TrailRenderer& AddTrail(eng::GameObject& g, eng::Vec4 color, float time, float width);
 // A short spark on a child, replayed by the spawner at each shot.
 eng::BurstEffect* AddSpark(eng::GameObject& g, eng::Vec4 color);
+
+// A glowing (unlit) mesh on `g`, and one on its own new child of `parent`:
+// several looks make one object.
+eng::MeshRenderer& AddGlow(eng::GameObject& g, eng::Shape shape, eng::Vec4 color, eng::Vec3 offset, eng::Vec3 scale);
+eng::MeshRenderer& AddGlowPart(eng::GameObject& parent, std::string name, eng::Shape shape, eng::Vec4 color,
+                               eng::Vec3 offset, eng::Vec3 scale);
+// A trigger sphere with its own kinematic body (so a ring on the hero's
+// child reports its own contacts, not the hero's), carrying the object tag
+// the enemies' rules read.
+eng::SphereCollider& AddSphereTrigger(eng::GameObject& g, std::string_view tag, float radius,
+                                      int layer = Layers::kProjectile);
+// Sparks from `from` to `to` colours, shrinking to nothing. At most 24: a
+// burst keeps room for that many from its creation, so more would grow its
+// list the first time it plays.
+eng::BurstEffect& AddBurst(eng::GameObject& g, eng::Vec4 from, eng::Vec4 to, int count, float speed, float life,
+                           float size);
 
 // The strikes and ground skills (StrikeSkillContent.cpp) and the companions
 // (CompanionSkillContent.cpp): each adds its spawner to a skill object from

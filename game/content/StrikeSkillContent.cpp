@@ -30,48 +30,9 @@ using eng::Vec4;
 
 constexpr int kEnemyMask = static_cast<int>(Layers::Mask(Layers::kEnemy) | Layers::Mask(Layers::kBoss));
 
-// A glowing mesh on its own child (several looks make one object).
-eng::MeshRenderer& Part(eng::GameObject& parent, std::string name, eng::Shape shape, Vec4 color, Vec3 offset,
-                        Vec3 scale) {
-  eng::GameObject& g = parent.AddChild(std::move(name));
-  auto& mesh = g.AddComponent<eng::MeshRenderer>(shape, color);
-  mesh.meshOffset = offset;
-  mesh.meshScale = scale;
-  mesh.unlit = true;
-  return mesh;
-}
-
-// At most 24 sparks: a burst keeps room for that many from its creation, so
-// more would grow its list the first time it plays.
-eng::BurstEffect& Burst(eng::GameObject& g, Vec4 from, Vec4 to, int count, float speed, float life, float size) {
-  auto& b = g.AddComponent<eng::BurstEffect>();
-  b.count = count;
-  b.colorMin = from;
-  b.colorMax = to;
-  b.speedMin = speed * 0.4f;
-  b.speedMax = speed;
-  b.lifetimeMin = life * 0.5f;
-  b.lifetimeMax = life;
-  b.sizeStart = size;
-  b.sizeEnd = 0;
-  return b;
-}
-
 // A short effect that the Explode timer returns to its pool.
 void Lifetime(eng::GameObject& g, float seconds) {
   g.AddComponent<Explode>().existTime = seconds;
-}
-
-// A trigger on the projectile layer with its own kinematic body (so a ring
-// on the hero's child reports its own contacts, not the hero's).
-template <class Shape>
-Shape& TriggerBody(eng::GameObject& g, std::string_view tag, int layer = Layers::kProjectile) {
-  g.SetTag(std::string(tag));
-  g.SetLayer(layer);
-  g.AddComponent<eng::Rigidbody>().isKinematic = true;
-  auto& c = g.AddComponent<Shape>();
-  c.isTrigger = true;
-  return c;
 }
 
 constexpr Vec4 kBolt{1.0f, 0.97f, 0.55f, 0.95f};
@@ -86,8 +47,8 @@ constexpr Vec4 kMine{0.45f, 1.0f, 0.3f, 1};
 eng::Template ThunderTemplate() {
   return {"Thunder", [](eng::GameObject& g) {
             // A column of light from the sky to the struck point.
-            Part(g, "Column", eng::Shape::Cylinder, kBolt, {0, 6, 0}, {0.45f, 6, 0.45f});
-            Part(g, "Core", eng::Shape::Cylinder, {1, 1, 1, 1}, {0, 6, 0}, {0.18f, 6, 0.18f});
+            AddGlowPart(g, "Column", eng::Shape::Cylinder, kBolt, {0, 6, 0}, {0.45f, 6, 0.45f});
+            AddGlowPart(g, "Core", eng::Shape::Cylinder, {1, 1, 1, 1}, {0, 6, 0}, {0.18f, 6, 0.18f});
             auto& thunder = g.AddComponent<Thunder>();
             thunder.layer = kEnemyMask;
             Lifetime(g, 0.3f);
@@ -97,17 +58,17 @@ eng::Template ThunderTemplate() {
 // A red ring the size of the strike with a cross in it, on the ground.
 eng::Template ThunderCrosshairTemplate() {
   return {"ThunderCrosshair", [](eng::GameObject& g) {
-            Part(g, "Circle", eng::Shape::Torus, kMarkRed, {0, 0.06f, 0}, {2, 0.2f, 2});
-            Part(g, "BarX", eng::Shape::Box, kMarkRed, {0, 0.06f, 0}, {1.2f, 0.03f, 0.1f});
-            Part(g, "BarZ", eng::Shape::Box, kMarkRed, {0, 0.06f, 0}, {0.1f, 0.03f, 1.2f});
-            Part(g, "Shade", eng::Shape::Cylinder, {1, 0.1f, 0.05f, 0.25f}, {0, 0.04f, 0}, {2, 0.01f, 2});
+            AddGlowPart(g, "Circle", eng::Shape::Torus, kMarkRed, {0, 0.06f, 0}, {2, 0.2f, 2});
+            AddGlowPart(g, "BarX", eng::Shape::Box, kMarkRed, {0, 0.06f, 0}, {1.2f, 0.03f, 0.1f});
+            AddGlowPart(g, "BarZ", eng::Shape::Box, kMarkRed, {0, 0.06f, 0}, {0.1f, 0.03f, 1.2f});
+            AddGlowPart(g, "Shade", eng::Shape::Cylinder, {1, 0.1f, 0.05f, 0.25f}, {0, 0.04f, 0}, {2, 0.01f, 2});
             Lifetime(g, 0.5f);
           }};
 }
 
 eng::Template ThunderExplodeTemplate() {
   return {"ThunderExplode", [](eng::GameObject& g) {
-            auto& b = Burst(g, {0.7f, 0.85f, 1, 1}, {1, 1, 0.7f, 1}, 22, 6, 0.45f, 0.3f);
+            auto& b = AddBurst(g, {0.7f, 0.85f, 1, 1}, {1, 1, 0.7f, 1}, 22, 6, 0.45f, 0.3f);
             b.autoDisable = false;
             Lifetime(g, 0.5f);
           }};
@@ -120,12 +81,11 @@ eng::Template MeteorTemplate(const DataNode& settings) {
   const float speed = settings.FloatOr("flySpeed", 12, {.min = 0});
   return {"Meteor", [duration, speed](eng::GameObject& g) {
             // On the default layer: it must meet the ground, which bullets never do.
-            auto& c = TriggerBody<eng::SphereCollider>(g, "Meteor", Layers::kDefault);
-            c.radius = 0.55f;
+            AddSphereTrigger(g, "Meteor", 0.55f, Layers::kDefault);
             auto& rock = g.AddComponent<eng::MeshRenderer>(eng::Shape::Sphere, kFire);
             rock.meshScale = {1.0f, 1.0f, 1.0f};
             rock.unlit = true;
-            Part(g, "Core", eng::Shape::Sphere, kEmber, {0, 0, 0}, {0.6f, 0.6f, 0.6f});
+            AddGlowPart(g, "Core", eng::Shape::Sphere, kEmber, {0, 0, 0}, {0.6f, 0.6f, 0.6f});
             AddTrail(g, kFire, 0.35f, 0.8f);
             auto& meteor = g.AddComponent<Meteor>();
             meteor.flyDuration = duration;
@@ -136,27 +96,27 @@ eng::Template MeteorTemplate(const DataNode& settings) {
 
 eng::Template MediumFlamesTemplate(const DataNode& settings) {
   const float existTime = settings.FloatOr("flamesTime", 3, {.min = 0});
-  return {"MediumFlames", [existTime](eng::GameObject& g) {
-            auto& c = TriggerBody<eng::SphereCollider>(g, "MediumFlames");
-            c.radius = 1.5f;
-            c.center = {0, 0.5f, 0};
-            Part(g, "Scorch", eng::Shape::Cylinder, {0.25f, 0.06f, 0.02f, 0.6f}, {0, 0.03f, 0}, {3.2f, 0.01f, 3.2f});
-            Part(g, "Glow", eng::Shape::Cylinder, {1, 0.4f, 0.05f, 0.45f}, {0, 0.05f, 0}, {2.4f, 0.01f, 2.4f});
-            // Tongues of fire that keep rising while the ground burns.
-            eng::GameObject& fire = g.AddChild("Fire");
-            auto& b = Burst(fire, kFire, kEmber, 24, 1.2f, 0.9f, 0.35f);
-            b.gravity = {0, 2.5f, 0};
-            b.upwardBias = 0.9f;
-            b.autoDisable = false;
-            auto& flames = g.AddComponent<MediumFlamesController>();
-            flames.existTime = existTime;
-            flames.audioClip = Sounds::Named("Flames");
-          }};
+  return {
+      "MediumFlames", [existTime](eng::GameObject& g) {
+        auto& c = AddSphereTrigger(g, "MediumFlames", 1.5f);
+        c.center = {0, 0.5f, 0};
+        AddGlowPart(g, "Scorch", eng::Shape::Cylinder, {0.25f, 0.06f, 0.02f, 0.6f}, {0, 0.03f, 0}, {3.2f, 0.01f, 3.2f});
+        AddGlowPart(g, "Glow", eng::Shape::Cylinder, {1, 0.4f, 0.05f, 0.45f}, {0, 0.05f, 0}, {2.4f, 0.01f, 2.4f});
+        // Tongues of fire that keep rising while the ground burns.
+        eng::GameObject& fire = g.AddChild("Fire");
+        auto& b = AddBurst(fire, kFire, kEmber, 24, 1.2f, 0.9f, 0.35f);
+        b.gravity = {0, 2.5f, 0};
+        b.upwardBias = 0.9f;
+        b.autoDisable = false;
+        auto& flames = g.AddComponent<MediumFlamesController>();
+        flames.existTime = existTime;
+        flames.audioClip = Sounds::Named("Flames");
+      }};
 }
 
 eng::Template BlobFallExplodeTemplate() {
   return {"BlobFallExplode", [](eng::GameObject& g) {
-            auto& b = Burst(g, kFire, {1, 0.95f, 0.6f, 1}, 24, 7, 0.55f, 0.4f);
+            auto& b = AddBurst(g, kFire, {1, 0.95f, 0.6f, 1}, 24, 7, 0.55f, 0.4f);
             b.autoDisable = false;
             Lifetime(g, 0.6f);
           }};
@@ -177,11 +137,10 @@ void RingLook(eng::GameObject& ring, Vec4 color) {
 void AddQuakeRing(eng::GameObject& g, float existTime, float scale) {
   eng::GameObject& ring = g.AddChild("QuakeRing");
   ring.SetActive(false);
-  auto& c = TriggerBody<eng::SphereCollider>(ring, "Quake");
-  c.radius = 1;
+  auto& c = AddSphereTrigger(ring, "Quake", 1);
   RingLook(ring, kQuake);
   eng::GameObject& dust = ring.AddChild("Dust");
-  Burst(dust, {0.8f, 0.65f, 0.4f, 1}, kQuake, 24, 5, 0.4f, 0.3f).autoDisable = false;
+  AddBurst(dust, {0.8f, 0.65f, 0.4f, 1}, kQuake, 24, 5, 0.4f, 0.3f).autoDisable = false;
   ring.transform().SetLocalScale({scale, 0, scale});
   auto& quake = ring.AddComponent<Quake>();
   quake.existTime = existTime;
@@ -227,8 +186,7 @@ ProjectileSkill* AddContinuousQuake(eng::GameObject& g, const DataNode& entry) {
   auto& s = g.AddComponent<ContinuousQuakeSpawner>();
   ReadCommon(s, entry, "", &ContinuousQuake::damage);
   eng::GameObject& ring = g.AddChild("ContinuousQuakeRing");
-  auto& c = TriggerBody<eng::SphereCollider>(ring, "ContinuousQuake");
-  c.radius = 1;
+  AddSphereTrigger(ring, "ContinuousQuake", 1);
   RingLook(ring, {0.8f, 0.5f, 1.0f, 0.75f});
   ring.transform().SetLocalScale({s.radius, 0, s.radius});
   ring.AddComponent<ContinuousQuake>().radius = s.radius;
@@ -243,17 +201,17 @@ ProjectileSkill* AddBlobMine(eng::GameObject& g, const DataNode& entry) {
   const float fuse = settings.FloatOr("explosionCooldown", 6, {.min = 0});
   s.projectileTemplate = {
       "BlobMine", [fuse](eng::GameObject& m) {
-        auto& c = TriggerBody<eng::SphereCollider>(m, "BlobMine");
-        c.radius = 0.45f;
+        AddSphereTrigger(m, "BlobMine", 0.45f);
         auto& body = m.AddComponent<eng::MeshRenderer>(eng::Shape::Sphere, kMine);
         body.meshScale = {0.6f, 0.35f, 0.6f};
         body.castShadow = true;
         body.unlit = true;
         // Spikes around the blob and a red light on top.
         for (int k = 0; k < 4; ++k)
-          Part(m, "Spike", eng::Shape::Cone, kMine,
-               eng::Euler(0, 45.0f + 90.0f * static_cast<float>(k), 0) * Vec3{0, 0, 0.38f}, {0.16f, 0.22f, 0.16f});
-        Part(m, "Light", eng::Shape::Sphere, {1, 0.15f, 0.1f, 1}, {0, 0.2f, 0}, {0.16f, 0.16f, 0.16f});
+          AddGlowPart(m, "Spike", eng::Shape::Cone, kMine,
+                      eng::Euler(0, 45.0f + 90.0f * static_cast<float>(k), 0) * Vec3{0, 0, 0.38f},
+                      {0.16f, 0.22f, 0.16f});
+        AddGlowPart(m, "Light", eng::Shape::Sphere, {1, 0.15f, 0.1f, 1}, {0, 0.2f, 0}, {0.16f, 0.16f, 0.16f});
         auto& mine = m.AddComponent<BlobMine>();
         mine.explosionCooldown = fuse;
         mine.enemyLayer = kEnemyMask;

@@ -47,16 +47,10 @@ eng::Vec3 AirBlastSpawner::BlastEuler(eng::Quat body) {
 }
 
 void AirBlastSpawner::Update() {
-  if (timer <= 0) {
-    PlaySoundFX();
+  TickVolley(timer, [this] {
     const eng::Quat body = PlayerBody ? PlayerBody->rotation() : eng::Identity();
-    if (ObjectPooler::instance)
-      ObjectPooler::instance->SpawnFromPool(kPoolTag, transform().position(), eng::Euler(BlastEuler(body)));
-    timer = cooldown;
-  } else {
-    timer -= eng::Time::deltaTime();
-  }
-  setCooldownImage();
+    SpawnShot(kPoolTag, transform().position(), eng::Euler(BlastEuler(body)));
+  });
 }
 
 void AirBlastSpawner::ApplyRadius(float r) {

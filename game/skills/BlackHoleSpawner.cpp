@@ -13,12 +13,7 @@ void BlackHoleSpawner::Awake() {
 }
 
 void BlackHoleSpawner::Update() {
-  if (skills::TimerRunsOut(timer, cooldown)) {
-    PlaySoundFX();
-    Fire();
-  }
-  setCooldownImage();
-  BulletMove();
+  TickVolley(timer, [this] { Fire(); });
 }
 
 void BlackHoleSpawner::Fire() {
@@ -35,13 +30,12 @@ void BlackHoleSpawner::Fire() {
 }
 
 void BlackHoleSpawner::BulletMove() {
-  skills::MoveLive(bullets);
+  MoveLive(bullets);
 }
 
 PoolQueue* BlackHoleSpawner::CreatePool() {
-  PoolQueue* queue = ProjectileSkill::CreatePool();
+  PoolQueue* queue = CreatePoolOf(bullets);
   if (!queue) return nullptr;
-  skills::CollectBullets(*queue, bullets, isExist);
   for (BlackHole* b : bullets) b->_transformScale(radius);
   return queue;
 }

@@ -13,12 +13,7 @@ void BlobBallSpawner::Awake() {
 }
 
 void BlobBallSpawner::Update() {
-  if (skills::TimerRunsOut(timer, cooldown)) {
-    PlaySoundFX();
-    StartCoroutine(Volley());
-  }
-  setCooldownImage();
-  BulletMove();
+  TickVolley(timer, [this] { StartCoroutine(Volley()); });
 }
 
 eng::Routine BlobBallSpawner::Volley() {
@@ -41,13 +36,12 @@ eng::Routine BlobBallSpawner::Volley() {
 }
 
 void BlobBallSpawner::BulletMove() {
-  skills::MoveLive(bullets);
+  MoveLive(bullets);
 }
 
 PoolQueue* BlobBallSpawner::CreatePool() {
-  PoolQueue* queue = ProjectileSkill::CreatePool();
+  PoolQueue* queue = CreatePoolOf(bullets);
   if (!queue) return nullptr;
-  skills::CollectBullets(*queue, bullets, isExist);
   BlobBall::explosionRadius = radius;
   ObjectPooler::instance->CreatePool(BlobBall::kExplodeTag, blobBallExplode, kExplodeSize);
   return queue;

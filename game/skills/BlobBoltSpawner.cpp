@@ -49,15 +49,7 @@ void BlobBoltSpawner::Awake() {
 }
 
 void BlobBoltSpawner::Update() {
-  if (timer < 0) {
-    PlaySoundFX();
-    StartCoroutine(Volley());
-    timer = cooldown;
-  } else {
-    timer -= eng::Time::deltaTime();
-  }
-  setCooldownImage();
-  BulletMove();
+  TickVolley(timer, [this] { StartCoroutine(Volley()); }, {.belowZero = true});
 }
 
 eng::Routine BlobBoltSpawner::Volley() {
@@ -79,21 +71,11 @@ eng::Routine BlobBoltSpawner::Volley() {
 }
 
 void BlobBoltSpawner::BulletMove() {
-  for (BlobBolt* b : bullets)
-    if (b->gameObject().activeInHierarchy()) b->BulletMove();
+  MoveLive(bullets);
 }
 
 PoolQueue* BlobBoltSpawner::CreatePool() {
-  PoolQueue* queue = ProjectileSkill::CreatePool();
-  if (!queue) return nullptr;
-  if (!isExist) {
-    bullets.reserve(queue->size());
-    for (eng::GameObject* g : *queue)
-      if (auto* b = g->GetComponent<BlobBolt>()) bullets.push_back(b);
-    isExist = true;
-  }
-  (void)eng::Wait::Seconds(timeBetWeen);  // the shared wait made now, not in play
-  return queue;
+  return CreatePoolOf(bullets, timeBetWeen);
 }
 
 void BlobBoltSpawner::_setDamage(int32_t newDamage) {

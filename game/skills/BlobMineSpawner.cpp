@@ -45,33 +45,21 @@ void BlobMineSpawner::Awake() {
 }
 
 void BlobMineSpawner::Update() {
-  if (timer < 0) {
-    PlaySoundFX();
-    const eng::Vec3 c = transform().position();
-    if (ObjectPooler::instance)
-      ObjectPooler::instance->SpawnFromPool(kPoolTag, {c.x, c.y + 0.5f, c.z}, eng::Identity());
-    timer = cooldown;
-  } else {
-    timer -= eng::Time::deltaTime();
-  }
-  setCooldownImage();
-  BulletMove();
+  TickVolley(timer,
+             [this] {
+               const eng::Vec3 c = transform().position();
+               SpawnShot(kPoolTag, {c.x, c.y + 0.5f, c.z}, eng::Identity());
+             },
+             {.belowZero = true});
 }
 
 void BlobMineSpawner::BulletMove() {
-  for (BlobMine* m : bullets)
-    if (m->gameObject().activeInHierarchy()) m->BulletMove();
+  MoveLive(bullets);
 }
 
 PoolQueue* BlobMineSpawner::CreatePool() {
-  PoolQueue* queue = ProjectileSkill::CreatePool();
+  PoolQueue* queue = CreatePoolOf(bullets);
   if (!queue) return nullptr;
-  if (!isExist) {
-    bullets.reserve(queue->size());
-    for (eng::GameObject* g : *queue)
-      if (auto* m = g->GetComponent<BlobMine>()) bullets.push_back(m);
-    isExist = true;
-  }
   for (BlobMine* m : bullets) m->explosionRadius = effectRadius;
   if (gCaught.capacity() < kQueryRoom) gCaught.reserve(kQueryRoom);
   return queue;

@@ -38,14 +38,7 @@ void BlobSentinelSpawner::Awake() {
 }
 
 void BlobSentinelSpawner::Update() {
-  if (timer < 0) {
-    StartCoroutine(Volley());
-    timer = cooldown;
-  } else {
-    timer -= eng::Time::deltaTime();
-  }
-  setCooldownImage();
-  BulletMove();
+  TickVolley(timer, [this] { StartCoroutine(Volley()); }, {.belowZero = true, .sound = false});
 }
 
 eng::Routine BlobSentinelSpawner::Volley() {
@@ -59,21 +52,13 @@ eng::Routine BlobSentinelSpawner::Volley() {
 }
 
 void BlobSentinelSpawner::BulletMove() {
-  for (BlobSentinel* b : bullets)
-    if (b->gameObject().activeInHierarchy()) b->BulletMove();
+  MoveLive(bullets);
 }
 
 PoolQueue* BlobSentinelSpawner::CreatePool() {
-  PoolQueue* queue = ProjectileSkill::CreatePool();
+  PoolQueue* queue = CreatePoolOf(bullets, timeBetWeen);
   if (!queue) return nullptr;
-  if (!isExist) {
-    bullets.reserve(queue->size());
-    for (eng::GameObject* g : *queue)
-      if (auto* b = g->GetComponent<BlobSentinel>()) bullets.push_back(b);
-    isExist = true;
-  }
   ObjectPooler::instance->CreatePool(kSlashTag, BlobSentinelSlash, kSlashSize);
-  (void)eng::Wait::Seconds(timeBetWeen);  // the shared wait made now, not in play
   return queue;
 }
 

@@ -13,12 +13,7 @@ void ChainLightningSpawner::Awake() {
 }
 
 void ChainLightningSpawner::Update() {
-  if (skills::TimerRunsOut(timer, cooldown)) {
-    PlaySoundFX();
-    StartCoroutine(Volley());
-  }
-  setCooldownImage();
-  BulletMove();
+  TickVolley(timer, [this] { StartCoroutine(Volley()); });
 }
 
 eng::Routine ChainLightningSpawner::Volley() {
@@ -32,14 +27,11 @@ eng::Routine ChainLightningSpawner::Volley() {
 }
 
 void ChainLightningSpawner::BulletMove() {
-  skills::MoveLive(bullets);
+  MoveLive(bullets);
 }
 
 PoolQueue* ChainLightningSpawner::CreatePool() {
-  PoolQueue* queue = ProjectileSkill::CreatePool();
-  if (!queue) return nullptr;
-  skills::CollectBullets(*queue, bullets, isExist);
-  return queue;
+  return CreatePoolOf(bullets);
 }
 
 void ChainLightningSpawner::_setDamage(int32_t newDamage) {

@@ -14,12 +14,7 @@ void LightningBallSpawner::Awake() {
 
 void LightningBallSpawner::Update() {
   // Fires once the timer is below zero, a frame later than most families.
-  if (skills::TimerRunsOut(timer, cooldown, true)) {
-    PlaySoundFX();
-    StartCoroutine(Volley());
-  }
-  setCooldownImage();
-  BulletMove();
+  TickVolley(timer, [this] { StartCoroutine(Volley()); }, {.belowZero = true});
 }
 
 eng::Routine LightningBallSpawner::Volley() {
@@ -38,13 +33,12 @@ eng::Routine LightningBallSpawner::Volley() {
 }
 
 void LightningBallSpawner::BulletMove() {
-  skills::MoveLive(bullets);
+  MoveLive(bullets);
 }
 
 PoolQueue* LightningBallSpawner::CreatePool() {
-  PoolQueue* queue = ProjectileSkill::CreatePool();
+  PoolQueue* queue = CreatePoolOf(bullets);
   if (!queue) return nullptr;
-  skills::CollectBullets(*queue, bullets, isExist);
   for (eng::GameObject* g : *queue)
     if (auto* b = g->GetComponent<LightningBall>()) b->SetRadius(radius);
   ObjectPooler::instance->CreatePool(LightningBall::kHitTag, LightningMissile, kMissileSize);

@@ -61,25 +61,19 @@ eng::Vec3 MeteorSpawner::Offset(int32_t a, int32_t b) {
 }
 
 void MeteorSpawner::Update() {
-  if (timer <= 0) {
-    const int32_t a = eng::Random::Range(-3, 4);
-    const int32_t b = eng::Random::Range(-3, 4);
-    const eng::Vec3 offset = Offset(a, b);
-    const eng::Vec3 c = transform().position();
-    if (ObjectPooler::instance)
-      ObjectPooler::instance->SpawnFromPool(kPoolTag, {c.x + offset.x, c.y + kFallHeight, c.z + offset.z},
-                                            eng::Identity());
-    timer = cooldown;
-  } else {
-    timer -= eng::Time::deltaTime();
-  }
-  setCooldownImage();
-  BulletMove();
+  TickVolley(timer,
+             [this] {
+               const int32_t a = eng::Random::Range(-3, 4);
+               const int32_t b = eng::Random::Range(-3, 4);
+               const eng::Vec3 offset = Offset(a, b);
+               const eng::Vec3 c = transform().position();
+               SpawnShot(kPoolTag, {c.x + offset.x, c.y + kFallHeight, c.z + offset.z}, eng::Identity());
+             },
+             {.sound = false});
 }
 
 void MeteorSpawner::BulletMove() {
-  for (Meteor* m : bullets)
-    if (m->gameObject().activeInHierarchy()) m->BulletMove();
+  MoveLive(bullets);
 }
 
 void MeteorSpawner::ScaleFlames() {
@@ -89,14 +83,8 @@ void MeteorSpawner::ScaleFlames() {
 }
 
 PoolQueue* MeteorSpawner::CreatePool() {
-  PoolQueue* queue = ProjectileSkill::CreatePool();
+  PoolQueue* queue = CreatePoolOf(bullets);
   if (!queue) return nullptr;
-  if (!isExist) {
-    bullets.reserve(queue->size());
-    for (eng::GameObject* g : *queue)
-      if (auto* m = g->GetComponent<Meteor>()) bullets.push_back(m);
-    isExist = true;
-  }
   ObjectPooler::instance->CreatePool(kFlamesTag, mediumFlames, kEffectSize);
   ScaleFlames();
   ObjectPooler::instance->CreatePool(kFallExplodeTag, blobFallExplode, kEffectSize);

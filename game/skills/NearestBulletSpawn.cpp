@@ -1,7 +1,5 @@
 #include "game/skills/NearestBulletSpawn.h"
 
-#include <cmath>
-
 #include "engine/render/effects.h"
 #include "game/enemies/ObjectPooler.h"
 #include "game/skills/SkillCommon.h"
@@ -16,26 +14,14 @@ void NearestBulletSpawn::Awake() {
 }
 
 void NearestBulletSpawn::Update() {
-  if (timer <= 0) {
-    PlaySoundFX();
-    StartCoroutine(Volley());
-    timer = cooldown;
-  } else {
-    timer -= eng::Time::deltaTime();
-  }
-  setCooldownImage();
-  BulletMove();
+  TickVolley(timer, [this] { StartCoroutine(Volley()); });
 }
 
 eng::Routine NearestBulletSpawn::Volley() {
-  const float step = 2 * eng::kPi / static_cast<float>(count);
+  const float step = RingStep();
   for (int32_t i = 0; i < count; ++i) {
     const eng::Vec3 c = transform().position();
-    const float a = step * static_cast<float>(i);
-    const eng::Vec3 p{c.x + std::cos(a) * 0.5f, 0.8f, c.z + std::sin(a) * 0.5f};
-    eng::GameObject* g =
-        ObjectPooler::instance ? ObjectPooler::instance->SpawnFromPool(kPoolTag, p, eng::Identity()) : nullptr;
-    if (g) {
+    if (eng::GameObject* g = SpawnShot(kPoolTag, RingPoint(step, i, 0.5f, 0.8f), eng::Identity())) {
       auto* bullet = g->GetComponent<NearestBullet>();
       if (bullet && bullet->effect) bullet->effect->Play();
       skills::FaceAwayFrom(g->transform(), {c.x, 0.8f, c.z});
@@ -46,19 +32,12 @@ eng::Routine NearestBulletSpawn::Volley() {
 }
 
 void NearestBulletSpawn::BulletMove() {
-  for (NearestBullet* b : bullets)
-    if (b->gameObject().activeInHierarchy()) b->BulletMove();
+  MoveLive(bullets);
 }
 
 PoolQueue* NearestBulletSpawn::CreatePool() {
-  PoolQueue* queue = ProjectileSkill::CreatePool();
+  PoolQueue* queue = CreatePoolOf(bullets);
   if (!queue) return nullptr;
-  if (!isExist) {
-    bullets.reserve(queue->size());
-    for (eng::GameObject* g : *queue)
-      if (auto* b = g->GetComponent<NearestBullet>()) bullets.push_back(b);
-    isExist = true;
-  }
   ObjectPooler::instance->CreatePool(kExplodeTag, homingExplode, kExplodeSize);
   return queue;
 }

@@ -1,5 +1,7 @@
 #include "game/skills/ProjectileSkill.h"
 
+#include <cmath>
+
 #include "game/enemies/ObjectPooler.h"
 #include "game/player/MusicManager.h"
 #include "game/ui/SkillListRender.h"
@@ -29,6 +31,25 @@ void ProjectileSkill::ResetSkill() {
   radius = baseRadius;
   damage = baseDamage;
   cooldown = baseCooldown;
+}
+
+bool ProjectileSkill::TimerRunsOut(float& timer, bool belowZero) const {
+  if (belowZero ? timer < 0 : timer <= 0) {
+    timer = cooldown;
+    return true;
+  }
+  timer -= eng::Time::deltaTime();
+  return false;
+}
+
+eng::Vec3 ProjectileSkill::RingPoint(float step, int32_t i, float reach, float height) const {
+  const eng::Vec3 c = transform().position();
+  const float a = step * static_cast<float>(i);
+  return {c.x + std::cos(a) * reach, height, c.z + std::sin(a) * reach};
+}
+
+eng::GameObject* ProjectileSkill::SpawnShot(std::string_view tag, eng::Vec3 at, eng::Quat rotation) {
+  return ObjectPooler::instance ? ObjectPooler::instance->SpawnFromPool(tag, at, rotation) : nullptr;
 }
 
 void ProjectileSkill::setCooldownImage() {

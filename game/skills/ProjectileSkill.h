@@ -16,8 +16,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/engine.h"
+#include "game/enemies/ObjectPooler.h"
 
 namespace eng {
 class AudioClip;
@@ -25,7 +28,11 @@ class AudioClip;
 
 namespace game {
 
-class PoolQueue;
+// How a weapon's firing cycle reads its clock and announces a volley.
+struct Firing {
+  bool belowZero = false;  // fires once the timer is below zero, a frame later than at zero
+  bool sound = true;       // plays the skill's sound as it fires
+};
 
 class ProjectileSkill : public eng::Component {
  public:
@@ -81,7 +88,62 @@ class ProjectileSkill : public eng::Component {
   // A "dmg k" row of a level table: damage and the shared value grow together.
   void AddDamage(int32_t k) { _setDamage(damage + DamageBonus(k)); }
   void PlaySoundFX() const;
+
+  // The firing cycle's clock. True when `timer` has run out (at zero or
+  // below; with `belowZero`, only below zero), and it is wound back to the
+  // cooldown; otherwise it runs down by the frame's time.
+  bool TimerRunsOut(float& timer, bool belowZero = false) const;
+
+  // One frame of a weapon: when the timer runs out, the skill's sound (as
+  // `how` says) and `fire` (a volley started, one object placed); then the
+  // slot overlay and one step of the live projectiles.
+  template <class Fire>
+  void TickVolley(float& timer, Fire&& fire, Firing how = {}) {
+    if (TimerRunsOut(timer, how.belowZero)) {
+      if (how.sound) PlaySoundFX();
+      fire();
+    }
+    setCooldownImage();
+    BulletMove();
+  }
+
+  // The skill's pool (made once, found later) with the projectile component
+  // of each copy collected into `bullets` once per scene: a skill chosen
+  // again in a later run finds its list already made (`isExist`). With a
+  // `volleyWait`, the shared wait between two shots of a volley is made now
+  // rather than in play. Null without a pooler.
+  template <class Bullet>
+  PoolQueue* CreatePoolOf(std::vector<Bullet*>& bullets, float volleyWait = 0);
+
+  // A ring volley: `count` shots round the skill's object, one every
+  // RingStep() radians (read once, as the volley starts). Shot i stands
+  // `reach` out at angle step x i, at `height` above the ground.
+  float RingStep() const { return 2 * eng::kPi / static_cast<float>(count); }
+  eng::Vec3 RingPoint(float step, int32_t i, float reach, float height) const;
+  // A copy from the pool of `tag`, placed; null without a pooler.
+  static eng::GameObject* SpawnShot(std::string_view tag, eng::Vec3 at, eng::Quat rotation);
+
+  // One step of every live projectile of the skill, in pool order.
+  template <class Bullet>
+  static void MoveLive(const std::vector<Bullet*>& bullets) {
+    for (Bullet* b : bullets)
+      if (b->gameObject().activeInHierarchy()) b->BulletMove();
+  }
 };
+
+template <class Bullet>
+PoolQueue* ProjectileSkill::CreatePoolOf(std::vector<Bullet*>& bullets, float volleyWait) {
+  PoolQueue* queue = ProjectileSkill::CreatePool();
+  if (!queue) return nullptr;
+  if (!isExist) {
+    bullets.reserve(queue->size());
+    for (eng::GameObject* g : *queue)
+      if (auto* b = g->GetComponent<Bullet>()) bullets.push_back(b);
+    isExist = true;
+  }
+  if (volleyWait > 0) (void)eng::Wait::Seconds(volleyWait);
+  return queue;
+}
 
 // The per-tick damage of the meteor's burning ground.
 class ProjectileDamage {

@@ -31,14 +31,9 @@ void QuakeSpawner::Awake() {
 }
 
 void QuakeSpawner::Update() {
-  if (timer <= 0) {
-    PlaySoundFX();
+  TickVolley(timer, [this] {
     if (child) child->SetActive(true);  // a ring still showing is left as it is
-    timer = cooldown;
-  } else {
-    timer -= eng::Time::deltaTime();
-  }
-  setCooldownImage();
+  });
 }
 
 void QuakeSpawner::ApplyRadius() {

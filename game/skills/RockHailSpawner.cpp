@@ -12,11 +12,7 @@ void RockHailSpawner::Awake() {
 }
 
 void RockHailSpawner::Update() {
-  if (skills::TimerRunsOut(timer, cooldown)) {
-    PlaySoundFX();
-    StartCoroutine(Volley());
-  }
-  setCooldownImage();
+  TickVolley(timer, [this] { StartCoroutine(Volley()); });
 }
 
 eng::Routine RockHailSpawner::Volley() {

@@ -43,14 +43,11 @@ void ShieldSpawner::Awake() {
 }
 
 void ShieldSpawner::Update() {
-  if (timer < 0) {
-    PlaySoundFX();
-    if (shield) shield->gameObject().SetActive(true);  // one already up is left as it is
-    timer = cooldown;
-  } else {
-    timer -= eng::Time::deltaTime();
-  }
-  setCooldownImage();
+  TickVolley(timer,
+             [this] {
+               if (shield) shield->gameObject().SetActive(true);  // one already up is left as it is
+             },
+             {.belowZero = true});
 }
 
 void ShieldSpawner::AddDuration(float s) {

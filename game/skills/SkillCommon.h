@@ -66,35 +66,4 @@ inline eng::Vec3 FlingDirection(eng::Vec3 center, eng::Vec3 enemy) {
   return UnitOrZero({center.y * (center.z - enemy.z), 5, -center.y * (center.x - enemy.x)});
 }
 
-// The firing cycle's clock. True when the timer has run out (at zero or
-// below; with `belowZero`, only below zero), and it is wound back to
-// `cooldown`; otherwise it runs down by the frame's time.
-inline bool TimerRunsOut(float& timer, float cooldown, bool belowZero = false) {
-  if (belowZero ? timer < 0 : timer <= 0) {
-    timer = cooldown;
-    return true;
-  }
-  timer -= eng::Time::deltaTime();
-  return false;
-}
-
-// Collects the projectile component of every copy of `queue` into
-// `bullets`, once per scene: a skill chosen again in a later run finds its
-// list already made (`isExist`).
-template <class Bullet>
-void CollectBullets(const PoolQueue& queue, std::vector<Bullet*>& bullets, bool& isExist) {
-  if (isExist) return;
-  bullets.reserve(queue.size());
-  for (eng::GameObject* g : queue)
-    if (auto* b = g->GetComponent<Bullet>()) bullets.push_back(b);
-  isExist = true;
-}
-
-// One step of every live projectile of a skill, in pool order.
-template <class Bullet>
-void MoveLive(const std::vector<Bullet*>& bullets) {
-  for (Bullet* b : bullets)
-    if (b->gameObject().activeInHierarchy()) b->BulletMove();
-}
-
 }  // namespace game::skills

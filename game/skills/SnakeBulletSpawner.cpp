@@ -1,7 +1,5 @@
 #include "game/skills/SnakeBulletSpawner.h"
 
-#include <cmath>
-
 #include "engine/render/effects.h"
 #include "game/enemies/ObjectPooler.h"
 
@@ -15,15 +13,7 @@ void SnakeBulletSpawner::Awake() {
 }
 
 void SnakeBulletSpawner::Update() {
-  if (timer <= 0) {
-    PlaySoundFX();
-    StartCoroutine(Volley());
-    timer = cooldown;
-  } else {
-    timer -= eng::Time::deltaTime();
-  }
-  setCooldownImage();
-  BulletMove();
+  TickVolley(timer, [this] { StartCoroutine(Volley()); });
 }
 
 float SnakeBulletSpawner::SnakeYaw(int32_t i, int32_t count) {
@@ -31,14 +21,9 @@ float SnakeBulletSpawner::SnakeYaw(int32_t i, int32_t count) {
 }
 
 eng::Routine SnakeBulletSpawner::Volley() {
-  const float step = 2 * eng::kPi / static_cast<float>(count);
+  const float step = RingStep();
   for (int32_t i = 0; i < count; ++i) {
-    const eng::Vec3 c = transform().position();
-    const float a = step * static_cast<float>(i);
-    const eng::Vec3 p{c.x + std::cos(a), 0.3f, c.z + std::sin(a)};
-    eng::GameObject* g = ObjectPooler::instance
-                             ? ObjectPooler::instance->SpawnFromPool(kPoolTag, p, eng::Euler(0, SnakeYaw(i, count), 0))
-                             : nullptr;
+    eng::GameObject* g = SpawnShot(kPoolTag, RingPoint(step, i, 1, 0.3f), eng::Euler(0, SnakeYaw(i, count), 0));
     // The spark starts once the copy stands at the muzzle (see the fan).
     if (auto* snake = g ? g->GetComponent<SnakeBullet>() : nullptr; snake && snake->effect) snake->effect->Play();
     co_await eng::Wait::Seconds(timeBetween);
@@ -46,20 +31,11 @@ eng::Routine SnakeBulletSpawner::Volley() {
 }
 
 void SnakeBulletSpawner::BulletMove() {
-  for (SnakeBullet* b : bullets)
-    if (b->gameObject().activeInHierarchy()) b->BulletMove();
+  MoveLive(bullets);
 }
 
 PoolQueue* SnakeBulletSpawner::CreatePool() {
-  PoolQueue* queue = ProjectileSkill::CreatePool();
-  if (!queue) return nullptr;
-  if (!isExist) {
-    bullets.reserve(queue->size());
-    for (eng::GameObject* g : *queue)
-      if (auto* b = g->GetComponent<SnakeBullet>()) bullets.push_back(b);
-    isExist = true;
-  }
-  return queue;
+  return CreatePoolOf(bullets);
 }
 
 void SnakeBulletSpawner::_setDamage(int32_t newDamage) {

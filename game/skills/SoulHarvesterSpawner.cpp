@@ -87,15 +87,7 @@ void SoulHarvesterSpawner::Awake() {
 }
 
 void SoulHarvesterSpawner::Update() {
-  if (timer < 0) {
-    PlaySoundFX();
-    StartCoroutine(Volley());
-    timer = cooldown;
-  } else {
-    timer -= eng::Time::deltaTime();
-  }
-  setCooldownImage();
-  BulletMove();
+  TickVolley(timer, [this] { StartCoroutine(Volley()); }, {.belowZero = true});
 }
 
 eng::Routine SoulHarvesterSpawner::Volley() {
@@ -110,21 +102,13 @@ eng::Routine SoulHarvesterSpawner::Volley() {
 }
 
 void SoulHarvesterSpawner::BulletMove() {
-  for (SoulHarvester* s : bullets)
-    if (s->gameObject().activeInHierarchy()) s->BulletMove();
+  MoveLive(bullets);
 }
 
 PoolQueue* SoulHarvesterSpawner::CreatePool() {
-  PoolQueue* queue = ProjectileSkill::CreatePool();
+  PoolQueue* queue = CreatePoolOf(bullets, timeBetWeen);
   if (!queue) return nullptr;
-  if (!isExist) {
-    bullets.reserve(queue->size());
-    for (eng::GameObject* g : *queue)
-      if (auto* s = g->GetComponent<SoulHarvester>()) bullets.push_back(s);
-    isExist = true;
-  }
   ObjectPooler::instance->CreatePool(kCurseRainTag, curseRain, kCurseRainSize);
-  (void)eng::Wait::Seconds(timeBetWeen);  // the shared wait made now, not in play
   return queue;
 }
 

@@ -1,7 +1,5 @@
 #include "game/skills/StaticDirectionSpawner.h"
 
-#include <cmath>
-
 #include "engine/render/effects.h"
 #include "game/enemies/ObjectPooler.h"
 #include "game/skills/SkillCommon.h"
@@ -17,26 +15,16 @@ void StaticDirectionSpawner::Awake() {
 }
 
 void StaticDirectionSpawner::Update() {
-  if (timer <= 0) {
-    StartCoroutine(Volley());
-    timer = cooldown;
-  } else {
-    timer -= eng::Time::deltaTime();
-  }
-  setCooldownImage();
-  BulletMove();
+  TickVolley(timer, [this] { StartCoroutine(Volley()); }, {.sound = false});
 }
 
 eng::Routine StaticDirectionSpawner::Volley() {
-  const float step = 2 * eng::kPi / static_cast<float>(count);
+  const float step = RingStep();
   for (int32_t i = 0; i < count; ++i) {
     // A fan of many bullets would be one long noise: every other shot sounds.
     if (i % 2 == 0) PlaySoundFX();
     const eng::Vec3 c = transform().position();
-    const float a = step * static_cast<float>(i);
-    const eng::Vec3 p{c.x + std::cos(a) * 0.5f, 0.5f, c.z + std::sin(a) * 0.5f};
-    if (eng::GameObject* g =
-            ObjectPooler::instance ? ObjectPooler::instance->SpawnFromPool(kPoolTag, p, eng::Identity()) : nullptr) {
+    if (eng::GameObject* g = SpawnShot(kPoolTag, RingPoint(step, i, 0.5f, 0.5f), eng::Identity())) {
       skills::FaceAwayFrom(g->transform(), {c.x, 0.5f, c.z});
       // The spark starts here, once the copy stands at the muzzle: in the
       // bullet's own activation its child would reset it, at the old place.
@@ -47,20 +35,11 @@ eng::Routine StaticDirectionSpawner::Volley() {
 }
 
 void StaticDirectionSpawner::BulletMove() {
-  for (StaticDirectionBullet* b : bullets)
-    if (b->gameObject().activeInHierarchy()) b->BulletMove();
+  MoveLive(bullets);
 }
 
 PoolQueue* StaticDirectionSpawner::CreatePool() {
-  PoolQueue* queue = ProjectileSkill::CreatePool();
-  if (!queue) return nullptr;
-  if (!isExist) {
-    bullets.reserve(queue->size());
-    for (eng::GameObject* g : *queue)
-      if (auto* b = g->GetComponent<StaticDirectionBullet>()) bullets.push_back(b);
-    isExist = true;
-  }
-  return queue;
+  return CreatePoolOf(bullets);
 }
 
 void StaticDirectionSpawner::_setDamage(int32_t newDamage) {

@@ -26,13 +26,7 @@ void ThunderSpawner::Awake() {
 }
 
 void ThunderSpawner::Update() {
-  if (timer < 0) {
-    StartCoroutine(Volley());
-    timer = cooldown;
-  } else {
-    timer -= eng::Time::deltaTime();
-  }
-  setCooldownImage();
+  TickVolley(timer, [this] { StartCoroutine(Volley()); }, {.belowZero = true, .sound = false});
 }
 
 eng::Vec3 ThunderSpawner::TargetPoint() {

@@ -13,12 +13,7 @@ void TornadoSpawner::Awake() {
 }
 
 void TornadoSpawner::Update() {
-  if (skills::TimerRunsOut(timer, cooldown)) {
-    PlaySoundFX();
-    StartCoroutine(Volley());
-  }
-  setCooldownImage();
-  BulletMove();
+  TickVolley(timer, [this] { StartCoroutine(Volley()); });
 }
 
 eng::Routine TornadoSpawner::Volley() {
@@ -33,13 +28,12 @@ eng::Routine TornadoSpawner::Volley() {
 }
 
 void TornadoSpawner::BulletMove() {
-  skills::MoveLive(bullets);
+  MoveLive(bullets);
 }
 
 PoolQueue* TornadoSpawner::CreatePool() {
-  PoolQueue* queue = ProjectileSkill::CreatePool();
+  PoolQueue* queue = CreatePoolOf(bullets);
   if (!queue) return nullptr;
-  skills::CollectBullets(*queue, bullets, isExist);
   for (Tornado* b : bullets) b->_transformScale(radius);
   return queue;
 }

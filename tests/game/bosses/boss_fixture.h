@@ -131,20 +131,32 @@ class BossFixture : public ::testing::Test {
     if (auto* collider = c.boss->GetComponent<eng::SphereCollider>()) collider->SetEnabled(false);
   }
 
-  // Copies of a pool that are in use now.
+  // Copies of a pool that are in use now: how many (-1 without the pool),
+  // and the first of them in pool order (null for none).
   int ActiveCount(std::string_view tag) const {
-    const PoolQueue* q = f.scene.pooler->Find(tag);
-    if (!q) return -1;
     int n = 0;
-    for (eng::GameObject* g : *q) n += g->activeSelf() ? 1 : 0;
-    return n;
+    auto count = [&n](eng::GameObject&) {
+      ++n;
+      return false;
+    };
+    return EachActive(tag, count) ? n : -1;
   }
   eng::GameObject* FirstActive(std::string_view tag) const {
+    eng::GameObject* first = nullptr;
+    EachActive(tag, [&](eng::GameObject& g) {
+      first = &g;
+      return true;
+    });
+    return first;
+  }
+  // Visits them in pool order until `stop` returns true; false without the pool.
+  template <class Stop>
+  bool EachActive(std::string_view tag, Stop&& stop) const {
     const PoolQueue* q = f.scene.pooler->Find(tag);
-    if (!q) return nullptr;
+    if (!q) return false;
     for (eng::GameObject* g : *q)
-      if (g->activeSelf()) return g;
-    return nullptr;
+      if (g->activeSelf() && stop(*g)) break;
+    return true;
   }
 
   // Puts the hero somewhere on the ground, standing still.
