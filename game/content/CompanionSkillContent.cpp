@@ -38,8 +38,9 @@ constexpr Vec4 kBlade{0.55f, 1.0f, 0.4f, 1};
 constexpr Vec4 kSteel{0.92f, 0.96f, 1.0f, 1};
 constexpr Vec4 kFireBall{1.0f, 0.45f, 0.15f, 1};
 constexpr Vec4 kWaterBall{0.3f, 0.75f, 1.0f, 1};
-constexpr Vec4 kGust{0.85f, 0.95f, 1.0f, 0.55f};
-constexpr Vec4 kSoul{0.75f, 0.55f, 1.0f, 0.9f};
+constexpr Vec4 kGust{0.8f, 0.95f, 1.0f, 0.8f};
+// A pale, glowing ghost: unlike any enemy's colour, and the skill's icon.
+constexpr Vec4 kSoul{0.75f, 1.0f, 0.9f, 0.95f};
 constexpr Vec4 kShield{0.4f, 0.85f, 1.0f, 0.35f};
 
 // --- blades --------------------------------------------------------------------------------
@@ -90,14 +91,16 @@ eng::Template BlobBoltTemplate(const DataNode& settings) {
               ball.transform().SetLocalPosition({k == 0 ? 0.6f : -0.6f, 0, 0});
               const Vec4 color = k == 0 ? kFireBall : kWaterBall;
               AddSphereTrigger(ball, "BlobBolt", 0.35f);
-              AddGlow(ball, eng::Shape::Sphere, color, {0, 0, 0}, {0.42f, 0.42f, 0.42f});
-              AddTrail(ball, color, 0.3f, 0.25f);
+              AddGlow(ball, eng::Shape::Sphere, color, {0, 0, 0}, {0.6f, 0.6f, 0.6f});
+              AddGlowPart(ball, "Halo", eng::Shape::Sphere, {color.x, color.y, color.z, 0.35f}, {0, 0, 0},
+                          {1.0f, 1.0f, 1.0f});
+              AddTrail(ball, color, 0.45f, 0.45f);
               ball.AddComponent<BlobBoltChild>().parent = &bolt;
               balls[k] = &ball;
             }
             bolt.fireBall = balls[0];
             bolt.waterBall = balls[1];
-            AddGlowPart(g, "Line", eng::Shape::Capsule, {1, 1, 1, 0.5f}, {0, 0, 0}, {0.08f, 0.08f, 0.5f});
+            AddGlowPart(g, "Line", eng::Shape::Capsule, {1, 1, 1, 0.8f}, {0, 0, 0}, {0.12f, 0.12f, 0.6f});
           }};
 }
 
@@ -119,9 +122,9 @@ eng::Template AirBlastTemplate(const DataNode& settings) {
               eng::GameObject& gust = g.AddChild("Gust");
               gust.transform().SetLocalRotation(eng::Euler(0, -25.0f + 25.0f * static_cast<float>(k), 0));
               AddProjectileBody(gust, "AirBlast", 0.6f, 0.4f);
-              AddGlow(gust, eng::Shape::Capsule, kGust, {0, 0.5f, 0}, {0.5f, 0.35f, 1.3f});
-              AddGlowPart(gust, "Crest", eng::Shape::Torus, {1, 1, 1, 0.6f}, {0, 0.5f, 0.3f}, {1.4f, 0.4f, 1.4f});
-              AddTrail(gust, kGust, 0.3f, 0.7f);
+              AddGlow(gust, eng::Shape::Capsule, kGust, {0, 0.5f, 0}, {0.8f, 0.45f, 1.8f});
+              AddGlowPart(gust, "Crest", eng::Shape::Torus, {1, 1, 1, 0.85f}, {0, 0.5f, 0.45f}, {1.9f, 0.5f, 1.9f});
+              AddTrail(gust, kGust, 0.5f, 1.1f);
               auto& air = gust.AddComponent<AirBlast>();
               air.speed = speed;
               air.pushForce = pushForce;
@@ -138,10 +141,15 @@ eng::Template SoulTemplate(const DataNode& settings) {
   return {
       "SoulHarvester", [speed](eng::GameObject& g) {
         AddSphereTrigger(g, "SoulHarvester", 0.45f);
-        AddGlow(g, eng::Shape::Sphere, kSoul, {0, 0.5f, 0}, {0.5f, 0.6f, 0.5f});
-        AddGlowPart(g, "EyeL", eng::Shape::Sphere, {0.1f, 0.05f, 0.2f, 1}, {-0.1f, 0.62f, 0.22f}, {0.1f, 0.12f, 0.1f});
-        AddGlowPart(g, "EyeR", eng::Shape::Sphere, {0.1f, 0.05f, 0.2f, 1}, {0.1f, 0.62f, 0.22f}, {0.1f, 0.12f, 0.1f});
-        AddTrail(g, kSoul, 0.5f, 0.35f);
+        AddGlow(g, eng::Shape::Sphere, kSoul, {0, 0.6f, 0}, {0.75f, 0.9f, 0.75f});
+        AddGlowPart(g, "Tail", eng::Shape::Cone, kSoul, {0, 0.45f, -0.4f}, {0.5f, 0.6f, 0.5f})
+            .transform()
+            .SetLocalRotation(eng::Euler(-90, 0, 0));
+        AddGlowPart(g, "EyeL", eng::Shape::Sphere, {0.1f, 0.05f, 0.2f, 1}, {-0.15f, 0.75f, 0.33f},
+                    {0.14f, 0.17f, 0.14f});
+        AddGlowPart(g, "EyeR", eng::Shape::Sphere, {0.1f, 0.05f, 0.2f, 1}, {0.15f, 0.75f, 0.33f},
+                    {0.14f, 0.17f, 0.14f});
+        AddTrail(g, kSoul, 0.6f, 0.55f);
         g.AddComponent<SoulHarvester>().speed = speed;
       }};
 }

@@ -276,7 +276,7 @@ eng::Template SpiderBulletTemplate(const BossData& data, std::shared_ptr<const e
 // Returns the head, from whose front the brood shoots.
 eng::GameObject& SpiderBody(eng::GameObject& root, BossIdleMotion& motion, float scale, eng::Vec4 shell, eng::Vec4 mark,
                             int runState) {
-  constexpr eng::Vec4 leg{0.1f, 0.08f, 0.1f, 1}, eye{1, 0.15f, 0.1f, 1}, fang{0.9f, 0.88f, 0.8f, 1};
+  constexpr eng::Vec4 leg{0.22f, 0.04f, 0.05f, 1}, eye{1, 0.15f, 0.1f, 1}, fang{0.9f, 0.88f, 0.8f, 1};
   eng::GameObject& body = Pivot(root, "Body", {0, 1.1f * scale, 0});
   motion.hover = &body.transform();
   motion.hoverRest = body.transform().localPosition();
@@ -338,7 +338,8 @@ Boss& BuildSpider(BossBuild& b) {
   eng::GameObject& root = b.root;
   const BossData& data = b.data;
   auto& motion = root.AddComponent<BossIdleMotion>();
-  SpiderBody(root, motion, 1, {0.12f, 0.1f, 0.14f, 1}, {0.95f, 0.1f, 0.1f, 1}, eng::Animator::StringToHash("Run"));
+  // Crimson with a yellow mark: it stands out of a crowd on any ground.
+  SpiderBody(root, motion, 1, {0.55f, 0.07f, 0.09f, 1}, {1, 0.85f, 0.1f, 1}, eng::Animator::StringToHash("Run"));
   auto& animator = root.AddComponent<eng::Animator>();
   animator.controller = SpiderController(data);
   motion.animator = &animator;

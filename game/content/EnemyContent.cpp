@@ -430,6 +430,15 @@ eng::Template BurstTemplate(std::string name, eng::Vec4 from, eng::Vec4 to, int 
           }};
 }
 
+// The blob mines' blast: a fireball of sparks over a flash on the ground,
+// gone with the sparks.
+eng::Template MineBlastTemplate() {
+  return {"BigExplosion", [](eng::GameObject& g) {
+            AddBurst(g, {1, 0.55f, 0.15f, 1}, {1, 1, 0.5f, 1}, 24, 8, 0.6f, 0.7f).autoDisable = true;
+            AddGlowPart(g, "Flash", eng::Shape::Cylinder, {1, 0.6f, 0.15f, 0.6f}, {0, 0.05f, 0}, {3.2f, 0.01f, 3.2f});
+          }};
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -466,9 +475,7 @@ EnemyContent BuildEnemyContent(eng::Engine& engine, const EnemyContentTargets& t
                           BurstTemplate("BulletExplosion", {1, 0.85f, 0.4f, 1}, {1, 1, 0.9f, 1}, 8, 3, 0.3f, 0.18f),
                           pickups.hitEffectPoolSize});
   // The blob mines' blast.
-  pooler.pools.push_back({"BigExplosion",
-                          BurstTemplate("BigExplosion", {0.5f, 1, 0.3f, 1}, {1, 0.9f, 0.4f, 1}, 24, 8, 0.6f, 0.45f),
-                          kBigExplosionPoolSize});
+  pooler.pools.push_back({"BigExplosion", MineBlastTemplate(), kBigExplosionPoolSize});
 
   // --- the wave spawner, on the hero ---
   eng::GameObject& spawnerObject = targets.player->AddChild("EnemySpawner");

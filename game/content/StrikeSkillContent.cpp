@@ -4,6 +4,7 @@
 // here; the effects read at a glance on a phone: a red crosshair before a
 // bolt, burning ground where a meteor fell, the ring's flash, mines that
 // blink before they blow.
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -41,6 +42,7 @@ constexpr Vec4 kFire{1.0f, 0.45f, 0.1f, 1};
 constexpr Vec4 kEmber{1.0f, 0.8f, 0.2f, 1};
 constexpr Vec4 kQuake{1.0f, 0.78f, 0.3f, 0.85f};
 constexpr Vec4 kMine{0.45f, 1.0f, 0.3f, 1};
+constexpr Vec4 kMineSpike{0.12f, 0.35f, 0.1f, 1};
 
 // --- thunder -----------------------------------------------------------------------------
 
@@ -101,7 +103,15 @@ eng::Template MediumFlamesTemplate(const DataNode& settings) {
         auto& c = AddSphereTrigger(g, "MediumFlames", 1.5f);
         c.center = {0, 0.5f, 0};
         AddGlowPart(g, "Scorch", eng::Shape::Cylinder, {0.25f, 0.06f, 0.02f, 0.6f}, {0, 0.03f, 0}, {3.2f, 0.01f, 3.2f});
-        AddGlowPart(g, "Glow", eng::Shape::Cylinder, {1, 0.4f, 0.05f, 0.45f}, {0, 0.05f, 0}, {2.4f, 0.01f, 2.4f});
+        AddGlowPart(g, "Glow", eng::Shape::Cylinder, {1, 0.4f, 0.05f, 0.7f}, {0, 0.05f, 0}, {2.4f, 0.01f, 2.4f});
+        // Standing flames, so that the ground reads as burning in every
+        // frame, not only while the sparks rise.
+        for (int k = 0; k < 7; ++k) {
+          const float a = static_cast<float>(k) * 2 * eng::kPi / 6;
+          const Vec3 at = k == 6 ? Vec3{0, 0.35f, 0} : Vec3{std::cos(a) * 0.8f, 0.25f, std::sin(a) * 0.8f};
+          const float h = k == 6 ? 0.7f : 0.45f + 0.1f * static_cast<float>(k % 3);
+          AddGlowPart(g, "Flame", eng::Shape::Cone, k % 2 == 0 ? kFire : kEmber, at, {0.32f, h, 0.32f});
+        }
         // Tongues of fire that keep rising while the ground burns.
         eng::GameObject& fire = g.AddChild("Fire");
         auto& b = AddBurst(fire, kFire, kEmber, 24, 1.2f, 0.9f, 0.35f);
@@ -203,15 +213,16 @@ ProjectileSkill* AddBlobMine(eng::GameObject& g, const DataNode& entry) {
       "BlobMine", [fuse](eng::GameObject& m) {
         AddSphereTrigger(m, "BlobMine", 0.45f);
         auto& body = m.AddComponent<eng::MeshRenderer>(eng::Shape::Sphere, kMine);
-        body.meshScale = {0.6f, 0.35f, 0.6f};
+        body.meshScale = {0.9f, 0.5f, 0.9f};
         body.castShadow = true;
         body.unlit = true;
-        // Spikes around the blob and a red light on top.
-        for (int k = 0; k < 4; ++k)
-          AddGlowPart(m, "Spike", eng::Shape::Cone, kMine,
-                      eng::Euler(0, 45.0f + 90.0f * static_cast<float>(k), 0) * Vec3{0, 0, 0.38f},
-                      {0.16f, 0.22f, 0.16f});
-        AddGlowPart(m, "Light", eng::Shape::Sphere, {1, 0.15f, 0.1f, 1}, {0, 0.2f, 0}, {0.16f, 0.16f, 0.16f});
+        // Dark spikes around the blob, a red light on top and a red ring on
+        // the ground: what it will blow up, readable among green shots.
+        for (int k = 0; k < 6; ++k)
+          AddGlowPart(m, "Spike", eng::Shape::Cone, kMineSpike,
+                      eng::Euler(0, 30.0f + 60.0f * static_cast<float>(k), 0) * Vec3{0, 0, 0.52f}, {0.2f, 0.3f, 0.2f});
+        AddGlowPart(m, "Light", eng::Shape::Sphere, {1, 0.15f, 0.1f, 1}, {0, 0.3f, 0}, {0.26f, 0.26f, 0.26f});
+        AddGlowPart(m, "Reach", eng::Shape::Torus, {1, 0.2f, 0.1f, 0.55f}, {0, 0.04f, 0}, {2.6f, 0.08f, 2.6f});
         auto& mine = m.AddComponent<BlobMine>();
         mine.explosionCooldown = fuse;
         mine.enemyLayer = kEnemyMask;

@@ -46,6 +46,7 @@
 #include "game/player/Player.h"
 #include "game/run/ChapterManager.h"
 #include "game/run/GameManager.h"
+#include "game/skills/AirBlastSpawner.h"
 #include "game/skills/BlobMineSpawner.h"
 #include "game/skills/MeteorSpawner.h"
 #include "game/skills/QuakeSpawner.h"
@@ -64,11 +65,13 @@ int Usage() {
 
 // In the picture: inside the game area, clear of the HUD at its top and of
 // the edges.
-bool InView(eng::Vec3 world) {
+// `side`: the least room kept to the left and right edges (a large body
+// needs more than a spark).
+bool InView(eng::Vec3 world, float side = 0.15f) {
   eng::Camera* camera = eng::Camera::main();
   if (!camera) return false;
   eng::Vec3 v = camera->WorldToViewportPoint(world);
-  return v.z > 0 && v.x > 0.1f && v.x < 0.9f && v.y > 0.1f && v.y < 0.78f;
+  return v.z > 0 && v.x > side && v.x < 1 - side && v.y > 0.12f && v.y < 0.75f;
 }
 
 // The pooled objects of `tag` in play and in the picture.
@@ -81,16 +84,20 @@ void ForEachShown(std::string_view tag, Fn&& fn) {
     if (g->activeInHierarchy() && InView(g->transform().position())) fn(*g);
 }
 
-int ShownIn(std::string_view tag) {
+// With `clear`: only those at least that far from the hero, out of its way.
+int ShownIn(std::string_view tag, float clear = 0) {
+  game::Player* hero = game::Player::instance;
   int n = 0;
-  ForEachShown(tag, [&](eng::GameObject&) { ++n; });
+  ForEachShown(tag, [&](eng::GameObject& g) {
+    if (clear <= 0 || (hero && eng::Distance(g.transform().position(), hero->transform().position()) >= clear)) ++n;
+  });
   return n;
 }
 
 // The boss shows an attack: more than its body among its hazards, or
 // something of its attacks on the field; and its body is in the picture.
 bool Attacking(const game::Boss& boss) {
-  if (!InView(boss.transform().position())) return false;
+  if (!InView(boss.transform().position(), 0.28f)) return false;
   std::vector<game::BossHazard> hazards;
   boss.Hazards(hazards);
   // The leapers list their body only while it is shown.
@@ -101,6 +108,10 @@ bool Attacking(const game::Boss& boss) {
     bool bodyShown = false;
     for (const game::BossHazard& h : hazards)
       bodyShown = bodyShown || (h.a == here && h.b == here && h.radius == game::Boss::kBodyHazard);
+    // The Lurker shows its body with its aim line; the Hopper hides in its
+    // gates while it aims, so its moment is the body by a gate: walking to
+    // the one beyond the hero, or leaping out of one of the five.
+    if (kind == "Wuggy") return bodyShown && ShownIn("WuggyTele") > 0;
     return bodyShown && hazards.size() > 1;
   }
   if (kind == "Spider") {
@@ -132,8 +143,23 @@ bool WeaponShows(int tag) {
   switch (tag) {
     case 10:  // the meteor: ground burning where it fell
       return ShownIn(game::MeteorSpawner::kFlamesTag) >= 2;
-    case 13:  // mines lying and one going off
-      return ShownIn(game::BlobMineSpawner::kPoolTag) >= 2 && ShownIn(game::BlobMine::kBlastTag) >= 1;
+    case 13:  // a mine lying clear of the hero (its blast: --show BigExplosion)
+      return ShownIn(game::BlobMineSpawner::kPoolTag, 2.5f) >= 1;
+    case 12: {  // gusts on their way, clear of the hero (they fly off their blast's object)
+      game::Player* hero = game::Player::instance;
+      int gusts = 0;
+      ForEachShown(skill->skillName, [&](eng::GameObject& blast) {
+        for (eng::Transform* c : blast.transform().children())
+          if (c->gameObject().GetComponent<game::AirBlast>() && InView(c->position()) && hero &&
+              eng::Distance(c->position(), hero->transform().position()) >= 2.5f)
+            ++gusts;
+      });
+      return gusts >= 2;
+    }
+    case 16:  // a bolt in flight
+      return ShownIn(skill->skillName, 2.5f) >= 1;
+    case 7:  // the permanent ring round the hero
+      return skill->transform().childCount() > 0 && skill->transform().GetChild(0).gameObject().activeSelf();
     case 14: {  // the quake's ring in its first moment
       auto* quake = dynamic_cast<game::QuakeSpawner*>(skill);
       return quake && quake->child && quake->child->activeSelf() && quake->timer > quake->cooldown - 0.1f;
@@ -147,7 +173,7 @@ bool WeaponShows(int tag) {
       });
       return out >= 1 && back >= 1;
     }
-    default:  // bolts, gusts and the rest: their projectiles in flight
+    default:  // the rest: their projectiles in flight
       return ShownIn(skill->skillName) >= 1;
   }
 }
