@@ -39,9 +39,13 @@ PixelBox InnerPixels(Rect r) {
 
 // --- Camera ---------------------------------------------------------------------
 
-Camera::~Camera() { RenderRegistry<Camera>::Remove(*this); }
+Camera::~Camera() {
+  RenderRegistry<Camera>::Remove(*this);
+}
 
-Camera* Camera::main() { return Engine::Exists() ? MainOf(Engine::Get()) : nullptr; }
+Camera* Camera::main() {
+  return Engine::Exists() ? MainOf(Engine::Get()) : nullptr;
+}
 
 Camera* Camera::MainOf(const Engine& engine) {
   Camera* first = nullptr;
@@ -64,7 +68,9 @@ Rect Camera::pixelRect(Vec2 screen) const {
   return ComputeLetterbox(screen).area;
 }
 
-Rect Camera::pixelRect() const { return pixelRect(gameObject().engine().input().screenSize()); }
+Rect Camera::pixelRect() const {
+  return pixelRect(gameObject().engine().input().screenSize());
+}
 
 float Camera::aspect() const {
   Vec2 size = pixelRect().size();
@@ -82,11 +88,17 @@ Mat4 Camera::viewMatrix() const {
   return flip * glm::inverse(world);
 }
 
+Mat4 Camera::drawViewMatrix() const {
+  return viewMatrix() * glm::translate(Mat4(1.0f), -drawOffset);
+}
+
 Mat4 Camera::projectionMatrix(float a) const {
   return glm::perspective(fieldOfView * kDeg2Rad, a, nearClipPlane, farClipPlane);
 }
 
-Mat4 Camera::projectionMatrix() const { return projectionMatrix(aspect()); }
+Mat4 Camera::projectionMatrix() const {
+  return projectionMatrix(aspect());
+}
 
 Vec3 Camera::WorldToViewportPoint(Vec3 world) const {
   Vec4 clip = projectionMatrix() * viewMatrix() * Vec4(world, 1);
@@ -105,7 +117,8 @@ Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
 Ray Camera::ScreenPointToRay(Vec2 screen) const {
   Rect r = pixelRect();
   Vec2 size = r.size();
-  Vec2 ndc{size.x > 0 ? (screen.x - r.min.x) / size.x * 2 - 1 : 0, size.y > 0 ? (screen.y - r.min.y) / size.y * 2 - 1 : 0};
+  Vec2 ndc{size.x > 0 ? (screen.x - r.min.x) / size.x * 2 - 1 : 0,
+           size.y > 0 ? (screen.y - r.min.y) / size.y * 2 - 1 : 0};
   Mat4 inv = glm::inverse(projectionMatrix() * viewMatrix());
   Vec4 nearP = inv * Vec4(ndc, -1, 1);
   Vec4 farP = inv * Vec4(ndc, 1, 1);
@@ -115,7 +128,9 @@ Ray Camera::ScreenPointToRay(Vec2 screen) const {
 
 // --- CameraFollow -------------------------------------------------------------------
 
-Vec3 CameraFollow::Goal() const { return target->position() + offset; }
+Vec3 CameraFollow::Goal() const {
+  return target->position() + offset;
+}
 
 void CameraFollow::Follow(Transform* newTarget) {
   target = newTarget;

@@ -72,6 +72,12 @@ class Camera : public Component {
   float aspect() const;
 
   Mat4 viewMatrix() const;
+  // A world-space offset of the drawn picture only (a screen shake).
+  // Picking, WorldToScreenPoint and the rest keep the camera's true pose,
+  // so nothing the game computes from the camera moves with the picture.
+  Vec3 drawOffset{0, 0, 0};
+  // The view the renderer draws with: viewMatrix() moved by drawOffset.
+  Mat4 drawViewMatrix() const;
   Mat4 projectionMatrix() const;  // for aspect()
   Mat4 projectionMatrix(float aspect) const;
 

@@ -28,9 +28,13 @@ constexpr float kPressedScale = 0.95f;
 constexpr float kPressedShade = 0.85f;
 constexpr float kDisabledShade = 0.75f;
 
-Vec4 Row(const Mat4& m, int r) { return {m[0][r], m[1][r], m[2][r], m[3][r]}; }
+Vec4 Row(const Mat4& m, int r) {
+  return {m[0][r], m[1][r], m[2][r], m[3][r]};
+}
 
-float MaxAbs(Vec3 v) { return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}); }
+float MaxAbs(Vec3 v) {
+  return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)});
+}
 
 QuadInstance FlatQuad(Vec3 c00, Vec3 c10, Vec3 c01, Vec3 c11, Vec4 color, QuadMode mode) {
   QuadInstance q;
@@ -83,13 +87,14 @@ struct RenderList::UiContext {
   }
 };
 
-int RenderList::TriangleCount(Shape shape) { return static_cast<int>(GetMesh(shape).indices.size() / 3); }
+int RenderList::TriangleCount(Shape shape) {
+  return static_cast<int>(GetMesh(shape).indices.size() / 3);
+}
 
 size_t RenderList::CapacityBytes() const {
   size_t bytes = commands_.capacity() * sizeof(DrawCommand) + meshInstances_.capacity() * sizeof(MeshInstance) +
                  quadInstances_.capacity() * sizeof(QuadInstance) + canvases_.capacity() * sizeof(Canvas*) +
-                 screenRuns_.capacity() * sizeof(ScreenRun) +
-                 glyphs_.capacity() * sizeof(GlyphQuad);
+                 screenRuns_.capacity() * sizeof(ScreenRun) + glyphs_.capacity() * sizeof(GlyphQuad);
   for (const auto& b : opaque_) bytes += b.capacity() * sizeof(MeshInstance);
   for (const auto& b : transparent_) bytes += b.capacity() * sizeof(MeshInstance);
   for (const auto* b : {&shadows_, &effects_, &worldOverlay_, &screen_, &overlay_})
@@ -207,7 +212,7 @@ void RenderList::CollectCamera(Engine& engine) {
   float aspect = vp.size().y > 0 ? vp.size().x / vp.size().y : 1.0f;
   globals_.hasCamera = true;
   globals_.cameraViewport = vp;
-  globals_.view = camera_->viewMatrix();
+  globals_.view = camera_->drawViewMatrix();
   globals_.projection = camera_->projectionMatrix(aspect);
   globals_.viewProjection = globals_.projection * globals_.view;
   globals_.cameraPosition = camera_->transform().position();
@@ -281,8 +286,8 @@ void RenderList::CollectEffects(Engine& engine, double now) {
       Vec4 color{p.color.x, p.color.y, p.color.z, b->AlphaOf(p)};
       if (h <= 0 || color.w <= 0.004f) continue;
       Vec3 rx = right * h, uy = up * h;
-      effects_.push_back(Disc(p.position - rx - uy, p.position + rx - uy, p.position - rx + uy, p.position + rx + uy,
-                              color, 0.6f));
+      effects_.push_back(
+          Disc(p.position - rx - uy, p.position + rx - uy, p.position - rx + uy, p.position + rx + uy, color, 0.6f));
     }
   }
   for (TrailRenderer* tr : RenderRegistry<TrailRenderer>::All()) {
@@ -313,8 +318,8 @@ void RenderList::CollectEffects(Engine& engine, double now) {
         continue;
       }
       Vec4 color = tr->startColor + (tr->endColor - tr->startColor) * ((a0 + a1) * 0.5f);
-      effects_.push_back(FlatQuad(p0 - prevSide * w0, p0 + prevSide * w0, p1 - nextSide * w1, p1 + nextSide * w1,
-                                  color, QuadMode::Panel));
+      effects_.push_back(FlatQuad(p0 - prevSide * w0, p0 + prevSide * w0, p1 - nextSide * w1, p1 + nextSide * w1, color,
+                                  QuadMode::Panel));
       prevSide = nextSide;
     }
   }
@@ -345,9 +350,9 @@ void RenderList::CollectWorldTexts(Engine& engine) {
     outline.w *= w->color.w;
     for (const GlyphQuad& q : glyphs_) {
       Vec2 a = q.min + shift, b = q.max + shift;
-      QuadInstance inst = FlatQuad(origin + right * a.x + up * a.y, origin + right * b.x + up * a.y,
-                                   origin + right * a.x + up * b.y, origin + right * b.x + up * b.y, w->color,
-                                   QuadMode::Glyph);
+      QuadInstance inst =
+          FlatQuad(origin + right * a.x + up * a.y, origin + right * b.x + up * a.y, origin + right * a.x + up * b.y,
+                   origin + right * b.x + up * b.y, w->color, QuadMode::Glyph);
       inst.uv = {q.uvMin.x, q.uvMin.y, q.uvMax.x, q.uvMax.y};
       inst.fill.w = outline.w > 0.004f ? 0.22f : 0.0f;
       inst.color2 = outline;
@@ -450,8 +455,9 @@ void RenderList::WalkUi(GameObject& g, const UiContext& parent, const SpriteAtla
       bar.max.x = bar.min.x + (bar.max.x - bar.min.x) * Clamp01(slider->normalizedValue());
       if (bar.max.x > bar.min.x + 0.5f) {
         Vec2 half = bar.size() * 0.5f;
-        QuadInstance q = FlatQuad(ctx.Place(bar.min), ctx.Place({bar.max.x, bar.min.y}), ctx.Place({bar.min.x, bar.max.y}),
-                                  ctx.Place(bar.max), Vec4(0.36f, 0.86f, 0.42f, 1) * ctx.tint, QuadMode::Panel);
+        QuadInstance q =
+            FlatQuad(ctx.Place(bar.min), ctx.Place({bar.max.x, bar.min.y}), ctx.Place({bar.min.x, bar.max.y}),
+                     ctx.Place(bar.max), Vec4(0.36f, 0.86f, 0.42f, 1) * ctx.tint, QuadMode::Panel);
         q.shape = {half.x, half.y, half.y, static_cast<float>(QuadMode::Panel)};
         out.push_back(q);
       }
@@ -528,11 +534,17 @@ void RenderList::EmitText(const Text& text, const UiContext& ctx, std::vector<Qu
   TextMetrics m = Font::Get().Layout(text.text, o, r.size().x, glyphs_);
   // Vertically centred in the rectangle.
   Vec2 origin{r.min.x, r.center().y + m.size.y * 0.5f};
+  Vec4 outline = text.outlineColor;
+  outline.w *= color.w;
   for (const GlyphQuad& g : glyphs_) {
     Vec2 a = origin + g.min, b = origin + g.max;
-    QuadInstance q = FlatQuad(ctx.Place(a), ctx.Place({b.x, a.y}), ctx.Place({a.x, b.y}), ctx.Place(b), color,
-                              QuadMode::Glyph);
+    QuadInstance q =
+        FlatQuad(ctx.Place(a), ctx.Place({b.x, a.y}), ctx.Place({a.x, b.y}), ctx.Place(b), color, QuadMode::Glyph);
     q.uv = {g.uvMin.x, g.uvMin.y, g.uvMax.x, g.uvMax.y};
+    if (outline.w > 0.004f) {
+      q.fill.w = 0.2f;  // the rim's width in the glyph field's units, as world texts draw it
+      q.color2 = outline;
+    }
     out.push_back(q);
   }
 }
@@ -553,13 +565,13 @@ void RenderList::EmitOverlay(std::string_view text) {
   // the top, and nothing it shows in play lives down there.
   Vec2 a{0, 0}, b{m.size.x + 2 * pad, m.size.y + 2 * pad};
   Vec2 topLeft{pad, b.y - pad};
-  QuadInstance panel = FlatQuad(Vec3(a, 0), Vec3(b.x, a.y, 0), Vec3(a.x, b.y, 0), Vec3(b, 0), {0, 0, 0, 0.6f},
-                                QuadMode::Panel);
+  QuadInstance panel =
+      FlatQuad(Vec3(a, 0), Vec3(b.x, a.y, 0), Vec3(a.x, b.y, 0), Vec3(b, 0), {0, 0, 0, 0.6f}, QuadMode::Panel);
   overlay_.push_back(panel);
   for (const GlyphQuad& g : glyphs_) {
     Vec2 p = topLeft + g.min, q = topLeft + g.max;
-    QuadInstance inst = FlatQuad(Vec3(p, 0), Vec3(q.x, p.y, 0), Vec3(p.x, q.y, 0), Vec3(q, 0), {0.9f, 1, 0.6f, 1},
-                                 QuadMode::Glyph);
+    QuadInstance inst =
+        FlatQuad(Vec3(p, 0), Vec3(q.x, p.y, 0), Vec3(p.x, q.y, 0), Vec3(q, 0), {0.9f, 1, 0.6f, 1}, QuadMode::Glyph);
     inst.uv = {g.uvMin.x, g.uvMin.y, g.uvMax.x, g.uvMax.y};
     overlay_.push_back(inst);
   }

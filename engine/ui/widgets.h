@@ -110,6 +110,9 @@ class Text : public Graphic {
   float fontSize = 48;  // canvas units
   TextAlign alignment = TextAlign::Center;
   bool bold = false;
+  // A dark rim around every glyph, so the text reads over a busy picture;
+  // alpha 0 (the default) draws none. The rim fades with the text.
+  Vec4 outlineColor{0, 0, 0, 0};
   float alpha() const { return color.w; }
   void SetAlpha(float a) { color.w = a; }
 };

@@ -21,6 +21,7 @@
 #include "game/player/ExpBar.h"
 #include "game/player/Move.h"
 #include "game/player/Player.h"
+#include "game/player/ScreenShake.h"
 #include "game/player/TargetIndicator.h"
 #include "game/run/ChapterManager.h"
 #include "game/run/DataManager.h"
@@ -127,6 +128,7 @@ ChapterScene BuildChapterScene(eng::Engine& engine, const ChapterSceneOptions& o
   eng::GameObject& cameraObject = engine.CreateObject("Main Camera");
   cameraObject.SetTag("MainCamera");
   auto& cameraControl = cameraObject.AddComponent<CameraControl>();
+  cameraObject.AddComponent<ScreenShake>();
   eng::GameObject& confetti = cameraObject.AddChild("Confetti");
   confetti.SetActive(false);
   cameraControl.confetti = &confetti;
@@ -139,6 +141,13 @@ ChapterScene BuildChapterScene(eng::Engine& engine, const ChapterSceneOptions& o
 
   eng::GameObject& playPanel = canvas.AddChild("PlayPanel");
   playPanel.AddComponent<eng::RectTransform>().Stretch();
+  // A shade behind the top of the play screen (chapter, level, the skill
+  // slots), so the crowd does not run under the icons; it fades out
+  // downward into the field.
+  eng::GameObject& topShade = Widget(playPanel, "TopShade", {0.5f, 1}, {0, 0}, {1080, 420});
+  auto& shade = topShade.AddComponent<eng::Image>();
+  shade.sprite = "HudTopShade";
+  shade.raycastTarget = false;
   // The hero's progress to the next level, as the level label's backing.
   eng::GameObject& expBarObject = Widget(playPanel, "ExpBar", {0.5f, 1}, {0, -166}, {560, 50});
   auto& expSlider = expBarObject.AddComponent<eng::Slider>();
@@ -155,10 +164,14 @@ ChapterScene BuildChapterScene(eng::Engine& engine, const ChapterSceneOptions& o
   auto& expBar = expBarObject.AddComponent<ExpBar>();
   expBar.slider = &expSlider;
   playerObject.GetComponent<Player>()->expBar = &expBar;
+  const eng::Vec4 rim{0.03f, 0.03f, 0.06f, 0.9f};
   eng::Text& levelText = Label(playPanel, "LevelText", "Level 1", {0.5f, 1}, {0, -150}, {600, 80}, 52);
+  levelText.outlineColor = rim;
   // The chapter being played, on the menu and in play.
-  Label(playPanel, "ChapterText", eng::Cat("Chapter ", options.chapter), {0.5f, 1}, {0, -92}, {400, 56}, 40).color = {
-      1, 0.86f, 0.45f, 1};
+  eng::Text& chapterText =
+      Label(playPanel, "ChapterText", eng::Cat("Chapter ", options.chapter), {0.5f, 1}, {0, -92}, {400, 56}, 40);
+  chapterText.color = {1, 0.86f, 0.45f, 1};
+  chapterText.outlineColor = rim;
 
   // Pointers to things on the field (the chest, the boss) lie over the play
   // screen but under every panel, which covers them.
@@ -204,6 +217,8 @@ ChapterScene BuildChapterScene(eng::Engine& engine, const ChapterSceneOptions& o
   pauseButton.gameObject().SetActive(false);
 
   eng::Text& continueText = Label(canvas, "ContinueText", "Tap to continue", {0.5f, 0.5f}, {0, -200}, {900, 100}, 64);
+  continueText.bold = true;
+  continueText.outlineColor = rim;
   continueText.gameObject().SetActive(false);
 
   eng::GameObject& managers = engine.CreateObject("Managers");

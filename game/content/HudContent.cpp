@@ -19,6 +19,7 @@
 #include "game/content/ChapterScene.h"
 #include "game/player/Player.h"
 #include "game/run/GameManager.h"
+#include "game/run/Settings.h"
 #include "game/run/playBtnController.h"
 #include "game/services/AppOpenAdService.h"
 #include "game/services/MediatedAdsClient.h"
@@ -29,12 +30,14 @@
 #include "game/ui/CoinGacha.h"
 #include "game/ui/CoinRender.h"
 #include "game/ui/EndGamePanel.h"
+#include "game/ui/HurtEdge.h"
 #include "game/ui/PausePanel.h"
 #include "game/ui/RandomChest.h"
 #include "game/ui/RandomChestImg.h"
 #include "game/ui/RevivePanel.h"
 #include "game/ui/TicketRender.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/VolumeBar.h"
 
 namespace game {
 
@@ -91,8 +94,12 @@ class Picture {
   std::vector<float> px_;
 };
 
-float Length(Vec2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
-float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+float Length(Vec2 v) {
+  return std::sqrt(v.x * v.x + v.y * v.y);
+}
+float Dot(Vec2 a, Vec2 b) {
+  return a.x * b.x + a.y * b.y;
+}
 
 auto Circle(Vec2 c, float r) {
   return [=](Vec2 p) { return Length(p - c) - r; };
@@ -127,8 +134,8 @@ auto Triangle(Vec2 p0, Vec2 p1, Vec2 p2) {
     Vec2 q2 = v2 - e2 * std::clamp(Dot(v2, e2) / Dot(e2, e2), 0.0f, 1.0f);
     float s = e0.x * e2.y - e0.y * e2.x > 0 ? 1.0f : -1.0f;
     float d = std::min({Dot(q0, q0), Dot(q1, q1), Dot(q2, q2)});
-    float inside = std::min({s * (v0.x * e0.y - v0.y * e0.x), s * (v1.x * e1.y - v1.y * e1.x),
-                             s * (v2.x * e2.y - v2.y * e2.x)});
+    float inside =
+        std::min({s * (v0.x * e0.y - v0.y * e0.x), s * (v1.x * e1.y - v1.y * e1.x), s * (v2.x * e2.y - v2.y * e2.x)});
     return inside > 0 ? -std::sqrt(d) : std::sqrt(d);
   };
 }
@@ -213,6 +220,83 @@ void RegisterHudSprites() {
       p.Paint(Segment({x, 50}, {x + side * 6, 60}, 2.5f), kWhite);
     }
     Register("HudVibrate", p);
+  }
+  {  // a music note: the speaker's neighbour in the settings
+    Picture p(96, 96);
+    p.Paint(Circle({30, 70}, 12), kWhite);
+    p.Paint(Circle({68, 62}, 12), kWhite);
+    p.Paint(Segment({40, 70}, {40, 22}, 4), kWhite);
+    p.Paint(Segment({78, 62}, {78, 14}, 4), kWhite);
+    p.Paint(Segment({40, 22}, {78, 14}, 6), kWhite);
+    Register("HudMusic", p);
+  }
+  {  // effects: a burst of rays around a dot
+    Picture p(96, 96);
+    for (int i = 0; i < 8; ++i) {
+      float a = static_cast<float>(i) * 3.14159265f / 4.0f + 0.39f;
+      Vec2 d{std::cos(a), std::sin(a)};
+      float inner = i % 2 ? 22.0f : 18.0f, outer = i % 2 ? 34.0f : 42.0f;
+      p.Paint(Segment(Vec2{48, 48} + d * inner, Vec2{48, 48} + d * outer, 4), kWhite);
+    }
+    p.Paint(Circle({48, 48}, 11), kWhite);
+    Register("HudEffects", p);
+  }
+  {  // damage numbers: a number plate over a struck dot
+    Picture p(96, 96);
+    p.Paint(BoxOutline({48, 36}, {34, 18}, 8, 5), kWhite);
+    p.Paint(Segment({30, 28}, {30, 44}, 3.5f), kWhite);
+    p.Paint(Segment({44, 28}, {58, 28}, 3.5f), kWhite);
+    p.Paint(Segment({58, 28}, {44, 44}, 3.5f), kWhite);
+    p.Paint(Segment({44, 44}, {60, 44}, 3.5f), kWhite);
+    p.Paint(Circle({48, 76}, 9), kWhite);
+    Register("HudNumbers", p);
+  }
+  {  // screen shake: a screen between motion lines
+    Picture p(96, 96);
+    p.Paint(BoxOutline({48, 48}, {22, 17}, 5, 6), kWhite);
+    for (float side : {-1.0f, 1.0f}) {
+      p.Paint(Segment({48 + side * 32, 34}, {48 + side * 32, 62}, 3), kWhite);
+      p.Paint(Segment({48 + side * 41, 40}, {48 + side * 41, 56}, 3), kWhite);
+    }
+    Register("HudShake", p);
+  }
+  {  // flashing: a bolt
+    Picture p(96, 96);
+    p.Paint(Triangle({58, 8}, {26, 54}, {52, 54}), kWhite);
+    p.Paint(Triangle({44, 42}, {70, 42}, {38, 88}), kWhite);
+    Register("HudFlash", p);
+  }
+  {  // the shade behind the top of the play screen: dark at the top, clear below
+    const int w = 4, hgt = 64;
+    std::vector<uint8_t> bytes(static_cast<size_t>(w * hgt * 4));
+    for (int y = 0; y < hgt; ++y) {
+      float t = static_cast<float>(y) / static_cast<float>(hgt - 1);  // 0 at the top
+      float a = t < 0.6f ? 0.62f : 0.62f * (1.0f - (t - 0.6f) / 0.4f);
+      for (int x = 0; x < w; ++x) {
+        uint8_t* px = &bytes[static_cast<size_t>((y * w + x) * 4)];
+        px[0] = 10;
+        px[1] = 12;
+        px[2] = 20;
+        px[3] = static_cast<uint8_t>(a * 255.0f + 0.5f);
+      }
+    }
+    eng::SpriteAtlas::Shared().Register("HudTopShade", w, hgt, bytes);
+  }
+  {  // the hurt edge: clear in the middle, red toward the border
+    const int w = 72, hgt = 128;
+    std::vector<uint8_t> bytes(static_cast<size_t>(w * hgt * 4));
+    for (int y = 0; y < hgt; ++y)
+      for (int x = 0; x < w; ++x) {
+        // Distance to the nearest border, as a share of the shorter side.
+        float d = static_cast<float>(std::min({x, y, w - 1 - x, hgt - 1 - y})) / static_cast<float>(w);
+        float a = std::clamp(1.0f - d / 0.22f, 0.0f, 1.0f);
+        uint8_t* px = &bytes[static_cast<size_t>((y * w + x) * 4)];
+        px[0] = 235;
+        px[1] = 30;
+        px[2] = 36;
+        px[3] = static_cast<uint8_t>(a * a * 255.0f + 0.5f);
+      }
+    eng::SpriteAtlas::Shared().Register("HudHurtEdge", w, hgt, bytes);
   }
   {  // the two faces of a switch
     Picture on(144, 80), off(144, 80);
@@ -303,6 +387,8 @@ const Vec4 kRed{0.92f, 0.28f, 0.3f, 1};
 const Vec4 kGrey{0.38f, 0.4f, 0.48f, 1};
 const Vec4 kDim{1, 1, 1, 0.65f};
 const Vec4 kClear{0, 0, 0, 0};
+// The rim of the texts that sit over the field (banners, prompts).
+const Vec4 kOutline{0.03f, 0.03f, 0.06f, 0.9f};
 
 constexpr Vec2 kCenter{0.5f, 0.5f};
 
@@ -363,7 +449,9 @@ eng::Button& Btn(eng::GameObject& parent, std::string name, std::string label, V
 eng::Text& LabelOf(eng::Button& button) {
   return *button.gameObject().transform().Find("Label")->gameObject().GetComponent<eng::Text>();
 }
-void MoveLabel(eng::Button& button, Vec2 pos) { LabelOf(button).rect()->anchoredPosition = pos; }
+void MoveLabel(eng::Button& button, Vec2 pos) {
+  LabelOf(button).rect()->anchoredPosition = pos;
+}
 
 // A full-screen panel: a dark backdrop that swallows touches, inactive.
 eng::GameObject& Overlay(eng::GameObject& parent, std::string name, Vec4 color = kBackdrop) {
@@ -401,8 +489,7 @@ eng::Text& Amount(eng::GameObject& parent, std::string name, std::string sprite,
   Icon(row, "Icon", std::move(sprite), {-120, 0}, icon);
   // The number starts a little right of the icon.
   const float left = -120 + icon * 0.5f + 20;
-  return Txt(row, "Amount", "0", {left + 150, 0}, {300, fontSize * 1.4f}, fontSize, color, true,
-             eng::TextAlign::Left);
+  return Txt(row, "Amount", "0", {left + 150, 0}, {300, fontSize * 1.4f}, fontSize, color, true, eng::TextAlign::Left);
 }
 
 // =====================================================================================
@@ -437,17 +524,23 @@ class TicketOrAdFace : public eng::Component {
   }
 };
 
-// The blast's flash: it fades out on its own (real time) and never stands
-// between the player's finger and the panels under it.
+// The blast's flash (the bomb's and the win's): it fades out on its own
+// (real time) and never stands between the player's finger and the panels
+// under it. With reduced flashing it is a soft, slower veil.
 class FlashFade : public eng::Component {
  public:
   eng::Image* image = nullptr;
   float alpha = 0.8f;
   float seconds = 0.45f;
+  float reducedAlpha = 0.22f;
+  float reducedSeconds = 0.9f;
   void OnEnable() override {
     if (!image) return;
-    image->color.w = alpha;
-    eng::Tweens::Float(this, &gameObject(), alpha, 0, seconds, [img = image](float a) { img->color.w = a; })
+    const bool soft = Settings::reducedFlashing();
+    const float from = soft ? std::min(alpha, reducedAlpha) : alpha;
+    image->color.w = from;
+    eng::Tweens::Float(this, &gameObject(), from, 0, soft ? reducedSeconds : seconds,
+                       [img = image](float a) { img->color.w = a; })
         .SetEase(eng::Ease::OutQuad)
         .SetUpdate(true)
         .OnComplete([this] { gameObject().SetActive(false); });
@@ -501,6 +594,9 @@ struct Hud {
   eng::Button* soundBtn = nullptr;
   eng::Button* vibrateBtn = nullptr;
   eng::Button* floatStickBtn = nullptr;
+  eng::Button* damageNumbersBtn = nullptr;
+  eng::Button* screenShakeBtn = nullptr;
+  eng::Button* reducedFlashingBtn = nullptr;
 };
 
 CoinRender& CoinLabel(eng::GameObject& parent, std::string name, Vec2 anchor, Vec2 pos, UIManager& ui) {
@@ -536,8 +632,8 @@ void BuildTopBar(Hud& h) {
 // The menu pieces: the offer on the left, the settings at the top right.
 void BuildMenu(Hud& h) {
   // The offer button, with the free-reward button under it (they slide out together).
-  eng::Button& offerBtn = Btn(*h.canvas, "OfferBtn", "", {40, 160}, {200, 220}, {0.45f, 0.2f, 0.5f, 0.95f}, 40,
-                              {0, 0.5f});
+  eng::Button& offerBtn =
+      Btn(*h.canvas, "OfferBtn", "", {40, 160}, {200, 220}, {0.45f, 0.2f, 0.5f, 0.95f}, 40, {0, 0.5f});
   Icon(offerBtn.gameObject(), "Gift", "HudGift", {0, 24}, 120);
   MoveLabel(offerBtn, {0, -70});
   LabelOf(offerBtn).text = "OFFER";
@@ -572,14 +668,38 @@ void BuildMenu(Hud& h) {
   h.settingBtn = &gear;
   h.ui->settingBtn = &gear.gameObject();
 
-  eng::Image& list = Img(*h.canvas, "SettingList", {1, 1}, {-40, -280}, {540, 480}, kCard, 40);
+  // One row per setting, from the top: icon, name, and its switch or bar.
+  // Rows are added at the bottom; the list grows to hold them.
+  constexpr float kRowHeight = 104, kListWidth = 700, kPad = 24;
+  eng::Image& list = Img(*h.canvas, "SettingList", {1, 1}, {-40, -280}, {kListWidth, 2 * kPad}, kCard, 40);
   list.raycastTarget = true;
   list.gameObject().SetActive(false);
   h.ui->settingList = &list.gameObject();
-  auto switchRow = [&](const char* name, const char* label, const char* sprite, float y) -> eng::Button& {
-    Icon(list.gameObject(), eng::Cat(name, "Icon"), sprite, {-200, y}, 76);
-    Txt(list.gameObject(), eng::Cat(name, "Label"), label, {-30, y}, {200, 60}, 40, kWhite, true, eng::TextAlign::Left);
-    eng::GameObject& btn = Node(list.gameObject(), name, kCenter, {170, y}, {144, 80});
+  auto* listRect = list.gameObject().GetComponent<eng::RectTransform>();
+  int rows = 0;
+  // Every piece of a row hangs from the list's top edge, so the list can
+  // grow downward without moving its rows.
+  auto place = [&](eng::GameObject& g, float y) {
+    auto* rt = g.GetComponent<eng::RectTransform>();
+    rt->anchorMin = rt->anchorMax = {0.5f, 1};
+    rt->pivot = kCenter;
+    rt->anchoredPosition.y = y;
+  };
+  float rowY = 0;
+  auto nextRow = [&](const char* name, const char* label, const char* sprite) {
+    rowY = -kPad - kRowHeight * (static_cast<float>(rows) + 0.5f);
+    ++rows;
+    listRect->sizeDelta.y = kRowHeight * static_cast<float>(rows) + 2 * kPad;
+    place(Icon(list.gameObject(), eng::Cat(name, "Icon"), sprite, {-290, 0}, 68).gameObject(), rowY);
+    place(Txt(list.gameObject(), eng::Cat(name, "Label"), label, {-80, 0}, {330, 60}, 36, kWhite, true,
+              eng::TextAlign::Left)
+              .gameObject(),
+          rowY);
+  };
+  auto switchRow = [&](const char* name, const char* label, const char* sprite) -> eng::Button& {
+    nextRow(name, label, sprite);
+    eng::GameObject& btn = Node(list.gameObject(), name, kCenter, {250, 0}, {144, 80});
+    place(btn, rowY);
     auto& hit = btn.AddComponent<eng::Image>();
     hit.color = kClear;
     auto& b = btn.AddComponent<eng::Button>();
@@ -588,21 +708,46 @@ void BuildMenu(Hud& h) {
     Img(btn, "Off", kCenter, {0, 0}, {144, 80}, kWhite, 0, "HudSwitchOff").gameObject().SetActive(false);
     return b;
   };
-  h.soundBtn = &switchRow("SoundBtn", "Sound", "HudSound", 150);
-  h.vibrateBtn = &switchRow("VibrateBtn", "Vibrate", "HudVibrate", 0);
+  auto volumeRow = [&](const char* name, const char* label, const char* sprite) -> VolumeBar& {
+    nextRow(name, label, sprite);
+    // The bar catches touches a little above and below its drawn track.
+    eng::GameObject& bar = Node(list.gameObject(), name, kCenter, {185, 0}, {280, 80});
+    place(bar, rowY);
+    bar.AddComponent<eng::Image>().color = kClear;
+    auto& v = bar.AddComponent<VolumeBar>();
+    Img(bar, "Track", kCenter, {0, 0}, {280, 30}, {1, 1, 1, 0.15f}, 15);
+    eng::Image& fill = Img(bar, "Fill", kCenter, {0, 0}, {280, 30}, kGreen, 15);
+    fill.fillMethod = eng::FillMethod::Horizontal;
+    v.fill = &fill;
+    v.label = &Txt(list.gameObject(), eng::Cat(name, "Percent"), "100%", {-5, 0}, {90, 50}, 30, kDim, true,
+                   eng::TextAlign::Right);
+    place(v.label->gameObject(), rowY);
+    return v;
+  };
+  h.soundBtn = &switchRow("SoundBtn", "Sound", "HudSound");
+  h.ui->musicVolumeBar = &volumeRow("MusicVolume", "Music", "HudMusic");
+  h.ui->effectsVolumeBar = &volumeRow("EffectsVolume", "Effects", "HudEffects");
+  h.vibrateBtn = &switchRow("VibrateBtn", "Vibrate", "HudVibrate");
   // Off: the stick stays where it is drawn; on: it comes under the thumb.
-  h.floatStickBtn = &switchRow("FloatStickBtn", "Floating stick", "joystick_base", -150);
+  h.floatStickBtn = &switchRow("FloatStickBtn", "Floating stick", "joystick_base");
   h.ui->floatStickBtn = &h.floatStickBtn->gameObject();
+  h.damageNumbersBtn = &switchRow("DamageNumbersBtn", "Damage numbers", "HudNumbers");
+  h.screenShakeBtn = &switchRow("ScreenShakeBtn", "Screen shake", "HudShake");
+  h.reducedFlashingBtn = &switchRow("ReducedFlashingBtn", "Reduce flashing", "HudFlash");
   h.ui->soundBtn = &h.soundBtn->gameObject();
   if (eng::Transform* icon = list.transform().Find("SoundBtnIcon"))
     h.ui->soundIcon = icon->gameObject().GetComponent<eng::Image>();
   h.ui->vibrateBtn = &h.vibrateBtn->gameObject();
+  h.ui->damageNumbersBtn = &h.damageNumbersBtn->gameObject();
+  h.ui->screenShakeBtn = &h.screenShakeBtn->gameObject();
+  h.ui->reducedFlashingBtn = &h.reducedFlashingBtn->gameObject();
 }
 
 // The boss warning on the play screen (the bosses show it).
 void BuildWarning(Hud& h) {
   // Below the boss's bar and its name, which come with it.
   eng::Text& warning = Txt(*h.playPanel, "WarningText", "BOSS INCOMING!", {0, 230}, {1000, 130}, 96, kRed, true);
+  warning.outlineColor = kOutline;
   warning.gameObject().SetActive(false);
   warning.gameObject().AddComponent<AutoHide>().seconds = 3;
   h.ui->warningText = &warning.gameObject();
@@ -624,8 +769,8 @@ void BuildPause(Hud& h) {
     float y = 520 - static_cast<float>(k) * 130 - (k >= 4 ? 60 : 0);
     eng::GameObject& row = Node(card, eng::Cat("Slot", k), kCenter, {0, y}, {900, 120});
     Img(row, "Back", kCenter, {0, 0}, {900, 116}, kCardInner, 28);
-    eng::Image& frame = Img(row, "Frame", kCenter, {-380, 0}, {116, 116}, kWhite, 0,
-                            k < 4 ? "HudFrameYellow" : "HudFrameBlue");
+    eng::Image& frame =
+        Img(row, "Frame", kCenter, {-380, 0}, {116, 116}, kWhite, 0, k < 4 ? "HudFrameYellow" : "HudFrameBlue");
     frame.gameObject().SetActive(false);
     h.pause->frameImages[k] = &frame.gameObject();
     h.pause->skillImages[k] = &Img(row, "Skill", kCenter, {-380, 0}, {92, 92}, kWhite, 18);
@@ -680,43 +825,83 @@ void BuildOutcome(Hud& h, eng::GameObject& panel, bool win, Hud::Outcome& out) {
   layout.SetActive(false);
   (win ? h.end->winLayout : h.end->loseLayout) = &layout;
 
-  // The card fits its content: the figures at the top, the ways out at the
-  // bottom (a win has one more button). Positions below are from the middle
-  // of the whole layout; Y() turns them into the card's own.
-  const float top = 640, bottom = win ? -560 : -400;
+  // The card fits its content: the run's figures and its weapons at the
+  // top, the bonus and the coin wheel, the ways out at the bottom (a win has
+  // one more button). Positions below are from the middle of the whole
+  // layout; Y() turns them into the card's own.
+  const float top = 700, bottom = win ? -730 : -590;
   const float middle = (top + bottom) * 0.5f;
   auto Y = [middle](float y) { return y - middle; };
   eng::GameObject& card = Card(layout, "Card", {0, -80 + middle}, {960, top - bottom + 40});
-  // The figures of the run.
-  Icon(card, "Kills", "HudSwords", {-330, Y(560)}, 90);
-  Txt(card, "KillsCaption", "Enemies destroyed", {-40, Y(560)}, {440, 60}, 40, kDim, false, eng::TextAlign::Left);
-  h.end->cntText[entry] = &Txt(card, "KillCount", "0", {300, Y(560)}, {260, 80}, 64, kWhite, true, eng::TextAlign::Right);
-  Icon(card, "Bonus", "HudCoin", {-330, Y(430)}, 84);
-  Txt(card, "BonusCaption", "Coin bonus", {-40, Y(430)}, {440, 60}, 40, kDim, false, eng::TextAlign::Left);
-  h.end->coinText[entry] = &Txt(card, "BonusCoins", "0", {120, Y(430)}, {200, 80}, 64, kGold, true, eng::TextAlign::Right);
-  eng::Button& x3 = Btn(card, "X3Button", "", {330, Y(430)}, {200, 110}, kBlue, 50);
+  EndGamePanel::Stats& stats = h.end->stats[static_cast<size_t>(entry)];
+
+  // The figures of the run: four chips, the number over its caption.
+  auto chip = [&](const char* name, const char* caption, float x, Vec4 color) -> eng::Text& {
+    Img(card, eng::Cat(name, "Chip"), kCenter, {x, Y(610)}, {214, 130}, kCardInner, 28);
+    Txt(card, eng::Cat(name, "Caption"), caption, {x, Y(575)}, {214, 44}, 30, kDim);
+    return Txt(card, name, "0", {x, Y(635)}, {214, 70}, 54, color, true);
+  };
+  stats.time = &chip("Time", "Survived", -345, kWhite);
+  stats.level = &chip("Level", "Level", -115, {0.45f, 0.7f, 1, 1});
+  h.end->cntText[entry] = &chip("KillCount", "Kills", 115, kWhite);
+  stats.coins = &chip("Coins", "Coins", 345, kGold);
+
+  // What each weapon did, as bars against the strongest.
+  Txt(card, "DamageTitle", "DAMAGE BY WEAPON", {-150, Y(520)}, {600, 44}, 32, kGold, true, eng::TextAlign::Left);
+  for (int i = 0; i < EndGamePanel::kBars; ++i) {
+    const float y = 465 - static_cast<float>(i) * 60;
+    eng::GameObject& row = Node(card, eng::Cat("Weapon", i), kCenter, {0, Y(y)}, {900, 56});
+    EndGamePanel::WeaponBar& bar = stats.bars[static_cast<size_t>(i)];
+    bar.row = &row;
+    bar.icon = &Img(row, "Icon", kCenter, {-420, 0}, {52, 52}, kWhite, 10);
+    bar.name = &Txt(row, "Name", "", {-270, 0}, {240, 50}, 28, kWhite, false, eng::TextAlign::Left);
+    Img(row, "Track", kCenter, {90, 0}, {420, 34}, {1, 1, 1, 0.1f}, 17);
+    eng::Image& fill = Img(row, "Fill", kCenter, {90, 0}, {420, 34}, kOrange, 17);
+    fill.fillMethod = eng::FillMethod::Horizontal;
+    bar.fill = &fill;
+    bar.value = &Txt(row, "Damage", "0", {380, 0}, {160, 50}, 32, kWhite, true, eng::TextAlign::Right);
+    row.SetActive(false);
+  }
+  eng::Text& none = Txt(card, "NoDamage", "No weapon landed a hit", {0, Y(375)}, {800, 50}, 32, kDim);
+  none.gameObject().SetActive(false);
+  stats.noDamage = &none.gameObject();
+
+  // The chapter's bests, kept in the save.
+  stats.best = &Txt(card, "Best", "", {-90, Y(215)}, {640, 50}, 36, kDim, false, eng::TextAlign::Left);
+  eng::Text& newBest = Txt(card, "NewBest", "NEW BEST!", {330, Y(215)}, {240, 50}, 36, kGold, true);
+  newBest.gameObject().SetActive(false);
+  stats.newBest = &newBest.gameObject();
+  Img(card, "Rule", kCenter, {0, Y(180)}, {860, 3}, {1, 1, 1, 0.12f});
+
+  Icon(card, "Bonus", "HudCoin", {-330, Y(120)}, 84);
+  Txt(card, "BonusCaption", "Coin bonus", {-40, Y(120)}, {440, 60}, 40, kDim, false, eng::TextAlign::Left);
+  h.end->coinText[entry] =
+      &Txt(card, "BonusCoins", "0", {120, Y(120)}, {200, 80}, 64, kGold, true, eng::TextAlign::Right);
+  eng::Button& x3 = Btn(card, "X3Button", "", {330, Y(120)}, {200, 110}, kBlue, 50);
   Icon(x3.gameObject(), "Play", "HudPlay", {-55, 0}, 60);
   eng::Text& x3Label = LabelOf(x3);
   x3Label.text = "X3";
   MoveLabel(x3, {30, 0});
   h.end->x3CoinBtn.push_back(&x3);
   h.end->x3Text.push_back(&x3Label);
-  Txt(card, "X3Hint", "Watch ads to collect the bonus", {0, Y(340)}, {900, 50}, 34, kDim);
+  Txt(card, "X3Hint", "Watch ads to collect the bonus", {0, Y(40)}, {900, 50}, 34, kDim);
 
   // The coin wheel: bands of x2, x3, x5, x3, x2 under a sweeping arrow.
   auto& gacha = card.AddComponent<CoinGacha>();
   gacha.isLose = !win;
   out.gacha = &gacha;
-  Txt(card, "GachaTitle", "Multiply your coins", {0, Y(220)}, {900, 70}, 48, kWhite, true);
+  Txt(card, "GachaTitle", "Multiply your coins", {0, Y(-40)}, {900, 70}, 48, kWhite, true);
   struct Band {
     float from, to;
     const char* label;
     Vec4 color;
   };
-  const Band bands[] = {{-260, -170, "x2", {0.3f, 0.55f, 0.95f, 1}}, {-170, -70, "x3", {0.22f, 0.72f, 0.4f, 1}},
-                        {-70, 70, "x5", {0.99f, 0.7f, 0.2f, 1}},     {70, 170, "x3", {0.22f, 0.72f, 0.4f, 1}},
+  const Band bands[] = {{-260, -170, "x2", {0.3f, 0.55f, 0.95f, 1}},
+                        {-170, -70, "x3", {0.22f, 0.72f, 0.4f, 1}},
+                        {-70, 70, "x5", {0.99f, 0.7f, 0.2f, 1}},
+                        {70, 170, "x3", {0.22f, 0.72f, 0.4f, 1}},
                         {170, 260, "x2", {0.3f, 0.55f, 0.95f, 1}}};
-  eng::GameObject& wheel = Node(card, "Wheel", kCenter, {0, Y(70)}, {540, 90});
+  eng::GameObject& wheel = Node(card, "Wheel", kCenter, {0, Y(-185)}, {540, 90});
   for (const Band& b : bands) {
     eng::Image& band = Img(wheel, eng::Cat("Band", b.label), kCenter, {(b.from + b.to) * 0.5f, 0},
                            {b.to - b.from - 4, 84}, b.color, 16);
@@ -725,17 +910,18 @@ void BuildOutcome(Hud& h, eng::GameObject& panel, bool win, Hud::Outcome& out) {
   eng::Image& arrow = Img(wheel, "Arrow", kCenter, {0, 80}, {64, 64}, kWhite, 0, "HudArrow");
   gacha.arrow = arrow.rect();
 
-  eng::Button& watch = Btn(card, "GachaWatchButton", "", {0, Y(-110)}, {640, 150}, kGreen, 56);
+  eng::Button& watch = Btn(card, "GachaWatchButton", "", {0, Y(-340)}, {640, 150}, kGreen, 56);
   Icon(watch.gameObject(), "Play", "HudPlay", {-230, 0}, 86);
   Icon(watch.gameObject(), "Coin", "HudCoin", {-110, 0}, 70);
-  gacha.gachaText = &Txt(watch.gameObject(), "Reward", "0", {90, 0}, {300, 100}, 64, kWhite, true, eng::TextAlign::Left);
+  gacha.gachaText =
+      &Txt(watch.gameObject(), "Reward", "0", {90, 0}, {300, 100}, 64, kWhite, true, eng::TextAlign::Left);
   LabelOf(watch).gameObject().SetActive(false);
   gacha.watchBtn = &watch;
   out.watch = &watch;
 
   // The way on takes the plain coins: next chapter after a win, retry after a loss.
-  eng::Button& proceed = Btn(card, win ? "NextButton" : "RetryButton", win ? "NEXT CHAPTER" : "RETRY",
-                             {0, Y(-300)}, {640, 150}, kOrange, 58);
+  eng::Button& proceed = Btn(card, win ? "NextButton" : "RetryButton", win ? "NEXT CHAPTER" : "RETRY", {0, Y(-510)},
+                             {640, 150}, kOrange, 58);
   MoveLabel(proceed, {0, 16});
   eng::GameObject& plain = Node(proceed.gameObject(), "Plain", kCenter, {0, -44}, {300, 50});
   Icon(plain, "Coin", "HudCoin", {-50, 0}, 40);
@@ -743,7 +929,7 @@ void BuildOutcome(Hud& h, eng::GameObject& panel, bool win, Hud::Outcome& out) {
   gacha.continueBtn = &proceed;
   out.proceed = &proceed;
   out.x3 = &x3;
-  if (win) out.replay = &Btn(card, "RetryButton", "REPLAY", {0, Y(-480)}, {400, 110}, kGrey, 48);
+  if (win) out.replay = &Btn(card, "RetryButton", "REPLAY", {0, Y(-670)}, {400, 110}, kGrey, 48);
 }
 
 void BuildEndPanel(Hud& h, eng::GameObject& panel) {
@@ -753,8 +939,9 @@ void BuildEndPanel(Hud& h, eng::GameObject& panel) {
   // Two headlines instead of the single one the scene came with.
   if (eng::Transform* title = panel.transform().Find("Title")) title->gameObject().SetActive(false);
   h.end->titleText = nullptr;
-  eng::Text& winText = Txt(panel, "WinText", "VICTORY!", {0, 740}, {1000, 170}, 140, kGold, true);
-  eng::Text& loseText = Txt(panel, "LoseText", "DEFEAT", {0, 740}, {1000, 170}, 140, kRed, true);
+  eng::Text& winText = Txt(panel, "WinText", "VICTORY!", {0, 780}, {1000, 170}, 140, kGold, true);
+  eng::Text& loseText = Txt(panel, "LoseText", "DEFEAT", {0, 780}, {1000, 170}, 140, kRed, true);
+  winText.outlineColor = loseText.outlineColor = kOutline;
   winText.gameObject().SetActive(false);
   loseText.gameObject().SetActive(false);
   h.end->WinText = &winText.gameObject();
@@ -893,6 +1080,11 @@ void Wire(Hud& h) {
   h.soundBtn->AddListener([&ui] { ui.SoundClick(); });
   h.vibrateBtn->AddListener([&ui] { ui.VibrateClick(); });
   h.floatStickBtn->AddListener([&ui] { ui.FloatStickClick(); });
+  h.damageNumbersBtn->AddListener([&ui] { ui.DamageNumbersClick(); });
+  h.screenShakeBtn->AddListener([&ui] { ui.ScreenShakeClick(); });
+  h.reducedFlashingBtn->AddListener([&ui] { ui.ReducedFlashingClick(); });
+  if (ui.musicVolumeBar) ui.musicVolumeBar->onChanged = [&ui](int32_t v) { ui.MusicVolumeChanged(v); };
+  if (ui.effectsVolumeBar) ui.effectsVolumeBar->onChanged = [&ui](int32_t v) { ui.EffectsVolumeChanged(v); };
 
   // Pause: the button opens the panel with a pop, resume shrinks it away.
   if (eng::GameObject* pauseBtn = Child(canvas, "PauseButton"))
@@ -1003,6 +1195,17 @@ void BuildHudContent(eng::Engine& engine, ChapterScene& scene) {
       fade.alpha = fade.image->color.w;
       fade.image->raycastTarget = false;
     }
+  }
+
+  // The red edge of a hurt hero, over the field and the play screen's
+  // labels, under every panel.
+  {
+    eng::GameObject& edge = Stretched(*h.playPanel, "HurtEdge");
+    auto& img = edge.AddComponent<eng::Image>();
+    img.sprite = "HudHurtEdge";
+    img.color = {1, 1, 1, 0};
+    img.raycastTarget = false;
+    edge.AddComponent<HurtEdge>().image = &img;
   }
 
   // Built in drawing order: panels first, the currency bar over them.

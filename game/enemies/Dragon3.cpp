@@ -2,6 +2,7 @@
 
 #include "engine/core/math.h"
 #include "game/enemies/DragonBall.h"
+#include "game/player/ScreenShake.h"
 
 namespace game {
 
@@ -69,6 +70,7 @@ eng::Routine Dragon3::Shoot(int index, eng::Vec3 spawnPos) {
 }
 
 void Dragon3::_landBall(DragonBall& ball) {
+  ScreenShake::Kick(ScreenShake::kBossLanding);
   // A fireball of a dragon already killed (the chapter is being won) does
   // no harm: a hit now could open the revive offer over the win.
   if (gameObject().activeInHierarchy()) StrikeHero(ball.landing, beamRadius, playerLayer);

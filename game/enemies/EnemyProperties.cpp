@@ -11,6 +11,7 @@
 #include "game/player/MusicManager.h"
 #include "game/player/Player.h"
 #include "game/run/GameManager.h"
+#include "game/run/Settings.h"
 #include "game/services/GameEvents.h"
 #include "game/skills/SkillDamage.h"
 #include "game/skills/SkillManager.h"
@@ -53,15 +54,26 @@ void EnemyProperties::_takeDamage(int32_t Damage) {
   curHp -= static_cast<float>(Damage);
   damageTaken += Damage;
   eng::Vec3 position = transform().position();
-  eng::GameObject* popup = ObjectPooler::instance
-                               ? ObjectPooler::instance->SpawnFromPool("DamagePopUp", position, eng::Euler(90, 0, 0))
-                               : nullptr;
   bool boss = isBoss || isMiniBoss;
   if (boss && healthBar) healthBar->_setHealth(curHp);
-  if (popup) {
-    popup->transform().Translate(boss ? eng::Vec3(0, bossHeight, -1) : eng::Vec3(0, 2, -0.5f));
+  const eng::Vec3 lift = boss ? eng::Vec3(0, bossHeight, -1) : eng::Vec3(0, 2, -0.5f);
+  if (!Settings::damageNumbers()) {
+    // The player turned the numbers off: none is taken from the pool.
+  } else if (FloatDamageText::Crowded() && lastPopup_ && lastPopup_->ShownFor(this)) {
+    // A full field: the running total goes onto this enemy's number still
+    // showing instead of stacking one more over it.
+    lastPopup_->transform().SetPosition(position + lift);
+    lastPopup_->Merge(damageTaken);
+  } else if (eng::GameObject* popup = ObjectPooler::instance ? ObjectPooler::instance->SpawnFromPool(
+                                                                   "DamagePopUp", position, eng::Euler(90, 0, 0))
+                                                             : nullptr) {
+    popup->transform().Translate(lift);
     // Every hit shows the running total of the window, not the hit alone.
-    if (auto* text = popup->GetComponent<FloatDamageText>()) text->_setDamagePopUp(damageTaken);
+    if (auto* text = popup->GetComponent<FloatDamageText>()) {
+      text->_setDamagePopUp(damageTaken);
+      text->SetOwner(this);
+      lastPopup_ = text;
+    }
   }
   if (resetPopUpTimer > 0) resetPopUpTimer = resetPopUpTime;  // each hit extends the window
   if (curHp <= 0) DestroyEnemy();

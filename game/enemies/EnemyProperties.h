@@ -19,23 +19,24 @@ class Collider;
 namespace game {
 
 class HealthBar;
+class FloatDamageText;
 
 class EnemyProperties : public eng::Component {
  public:
   // Fields in the game's declaration order.
-  float hp = 10;          // maximum health of this copy (rewritten by the scaling)
-  float baseHp = 10;      // unscaled maximum health
+  float hp = 10;      // maximum health of this copy (rewritten by the scaling)
+  float baseHp = 10;  // unscaled maximum health
   float curHp = 10;
-  int32_t damage = 1;     // contact damage per second while touching the hero
+  int32_t damage = 1;  // contact damage per second while touching the hero
   int32_t baseDamage = 1;
   float timeGetDamage = 0.5f;  // seconds between lingering-damage ticks
   float timer = 0;             // countdown to the next tick, shared by every lingering source
   float resetPopUpTime = 1;    // length of the damage-number window
   float resetPopUpTimer = 1;
-  int32_t damageTaken = 0;     // damage within the current window: the number shown
+  int32_t damageTaken = 0;  // damage within the current window: the number shown
   bool isBoss = false;
   bool isMiniBoss = false;
-  float bossHeight = 4;        // height of the number over a boss or mini boss
+  float bossHeight = 4;            // height of the number over a boss or mini boss
   HealthBar* healthBar = nullptr;  // bosses and mini bosses
 
   float _getHp() const { return hp; }
@@ -85,6 +86,9 @@ class EnemyProperties : public eng::Component {
   bool Linger(int32_t tickDamage, const int32_t* kind);
   void SpawnEffect(std::string_view tag, eng::Quat rotation);
   void ShowHealth();
+  // The number shown for the last hit, while it may still be on screen
+  // (its owner mark says whether it is still ours).
+  FloatDamageText* lastPopup_ = nullptr;
 };
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include "engine/core/math.h"
 #include "engine/physics/physics.h"
 #include "game/enemies/AimLine.h"
+#include "game/player/ScreenShake.h"
 
 namespace game {
 
@@ -296,6 +297,7 @@ void Wuggy::Attack() {
 
 void Wuggy::Landed() {
   canJump = true;
+  ScreenShake::Kick(ScreenShake::kBossLanding);
   if (animator) animator->SetInteger(kParameter, kWalk);
   FindTarget();
   for (int i = 0; i < kGates; ++i) {

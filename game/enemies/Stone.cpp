@@ -8,6 +8,7 @@
 #include "game/enemies/ObjectPooler.h"
 #include "game/player/MusicManager.h"
 #include "game/player/Player.h"
+#include "game/player/ScreenShake.h"
 
 namespace game {
 
@@ -39,6 +40,7 @@ void Stone::Move() {
 }
 
 void Stone::Land() {
+  ScreenShake::Kick(ScreenShake::kBossLanding);
   if (MusicManager::Instance) MusicManager::Instance->PlayOneShot(audioClip, SourceAudio::Sound, 0);
   Boss* boss = thrower ? thrower() : nullptr;
   // A stone of a boss already killed (the chapter is being won) does no harm.

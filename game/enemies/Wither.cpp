@@ -3,6 +3,7 @@
 #include "engine/core/math.h"
 #include "game/enemies/ObjectPooler.h"
 #include "game/player/Player.h"
+#include "game/player/ScreenShake.h"
 
 namespace game {
 
@@ -90,6 +91,7 @@ eng::Routine WitherHead::SetUp() {
 }
 
 void WitherHead::Land() {
+  ScreenShake::Kick(ScreenShake::kBossLanding);
   // A head of a Wither already killed (the chapter is being won) does no
   // harm: a hit now could open the revive offer over the win.
   Wither* wither = Wither::instance;

@@ -3,6 +3,7 @@
 #include "engine/audio/audio.h"
 #include "engine/platform/player_prefs.h"
 #include "engine/ui/widgets.h"
+#include "game/run/Settings.h"
 
 namespace game {
 
@@ -20,6 +21,7 @@ void MusicManager::Awake() {
   Instance = this;
   gameObject().engine().DontDestroyOnLoad(gameObject());
   if (eng::UiSystem* ui = eng::UiSystem::Get()) ui->onButtonTap = [] { Play(Sfx::ButtonTap); };
+  Settings::Load();
   SetMusic();
   SetSound();
 }
@@ -41,10 +43,26 @@ void MusicManager::ApplySwitch(const std::vector<eng::AudioSource*>& sources, bo
 
 void MusicManager::SetMusic() {
   ApplySwitch(Musics, eng::PlayerPrefs::GetInt("MusicOn", 1) == 1, TurnOnMusic, TurnOffMusic);
+  ApplyVolumes();
 }
 
 void MusicManager::SetSound() {
   ApplySwitch(Sounds, eng::PlayerPrefs::GetInt("SoundOn", 1) == 1, TurnOnSound, TurnOffSound);
+  ApplyVolumes();
+}
+
+void MusicManager::ApplyVolumes() {
+  auto apply = [](const std::vector<eng::AudioSource*>& sources, std::vector<float>& levels, int32_t percent) {
+    if (levels.size() != sources.size()) {
+      levels.clear();
+      for (const eng::AudioSource* s : sources) levels.push_back(s ? s->volume : 1.0f);
+    }
+    const float k = static_cast<float>(percent) / 100.0f;
+    for (size_t i = 0; i < sources.size(); ++i)
+      if (sources[i]) sources[i]->volume = levels[i] * k;
+  };
+  apply(Musics, musicLevels_, Settings::musicVolume());
+  apply(Sounds, soundLevels_, Settings::effectsVolume());
 }
 
 // --- playing -----------------------------------------------------------------------

@@ -86,6 +86,10 @@ class MusicManager : public eng::Component {
   void SetMusic();
   // The same for the effect sources with "SoundOn".
   void SetSound();
+  // Scales each source to its own level times the stored music or effects
+  // volume (Settings). Muting stays the switches' business: a volume never
+  // unmutes, and the switch off silences whatever the volume.
+  void ApplyVolumes();
 
   // Plays `clip` once on the first effect source, at `volumeScale` times
   // the source's volume (0: the source's own volume). Only for `Sound`;
@@ -105,6 +109,8 @@ class MusicManager : public eng::Component {
 
  private:
   std::array<double, kSfxCount> lastStarted_{};
+  // Each source's own level, taken the first time volumes are applied.
+  std::vector<float> musicLevels_, soundLevels_;
   static void ApplySwitch(const std::vector<eng::AudioSource*>& sources, bool on, const Notification& turnOn,
                           const Notification& turnOff);
 };

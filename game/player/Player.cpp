@@ -10,11 +10,13 @@
 #include "game/player/ExpBar.h"
 #include "game/player/HealthBar.h"
 #include "game/player/Move.h"
+#include "game/player/ScreenShake.h"
 #include "game/player/Vibration.h"
 #include "game/run/DataManager.h"
 #include "game/run/GameManager.h"
 #include "game/services/GameEvents.h"
 #include "game/skills/ShieldSpawner.h"
+#include "game/ui/HurtEdge.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UpgradePanel.h"
 
@@ -60,6 +62,9 @@ void Player::_takeDamage(float damage) {
   if (GameManager::instance && GameManager::instance->RunEnded()) return;
   if (Blocked(damage) || godMode) return;
   curHp -= (1 - def / 100) * damage;
+  // What the player sees of it: the edge glows, the picture jolts.
+  HurtEdge::Show();
+  ScreenShake::HeroHit();
   if (healthBar) healthBar->_setHealth(curHp);
   if (curHp <= 0) {
     idleWhenLevelUp();

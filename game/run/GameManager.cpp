@@ -16,6 +16,7 @@
 #include "game/player/Player.h"
 #include "game/run/ChapterManager.h"
 #include "game/run/DataManager.h"
+#include "game/run/RunStats.h"
 #include "game/services/Analytics.h"
 #include "game/services/GameEvents.h"
 #include "game/services/MediatedAdsClient.h"
@@ -54,6 +55,10 @@ void GameManager::Start() {
   MediatedAdsClient::curChapter = curChapter;
   startPlayTime = eng::Time::Now();
   Analytics::LogLevelStart(curChapter);
+}
+
+void GameManager::Update() {
+  if (gameState == GameState::Play) RunStats::AddPlayTime(eng::Time::deltaTime());
 }
 
 void GameManager::OnDestroy() {
@@ -132,6 +137,7 @@ void GameManager::gameStart() {
   SetState(GameState::Start);
   if (eng::PlayerPrefs::GetInt(kFirstRunHintKey, 0) != 0) SetActive(firstRunHint, false);
   eng::PlayerPrefs::SetInt(kFirstRunHintKey, 1);
+  RunStats::Begin(Player::instance ? Player::instance->coin : 0);
   if (SkillManager::instance && !SkillManager::instance->RandomSkill()) SkillManager::instance->RandomCoin();
   SetActive(levelUpPanel, true);
   SetActive(skillLists, true);

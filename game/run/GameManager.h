@@ -69,6 +69,8 @@ class GameManager : public eng::Component {
 
   void Awake() override;
   void Start() override;
+  // The run's clock for its statistics: game time while in play.
+  void Update() override;
   void OnDestroy() override;
 
   // The single entry for every transition.

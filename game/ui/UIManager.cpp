@@ -8,11 +8,13 @@
 #include "game/player/Vibration.h"
 #include "game/run/DataManager.h"
 #include "game/run/GameManager.h"
+#include "game/run/Settings.h"
 #include "game/services/MediatedAdsClient.h"
 #include "game/ui/ChoiceFocus.h"
 #include "game/ui/CoinRender.h"
 #include "game/ui/TicketRender.h"
 #include "game/ui/UpgradePanel.h"
+#include "game/ui/VolumeBar.h"
 
 namespace game {
 
@@ -47,6 +49,15 @@ void UIManager::Start() {
   const bool floating = eng::PlayerPrefs::GetInt(kFloatingStickKey, 0) == 1;
   ShowSwitch(floatStickBtn, floating);
   if (floatStickArea) floatStickArea->SetActive(floating);
+  Settings::Load();
+  ShowSwitch(damageNumbersBtn, Settings::damageNumbers());
+  ShowSwitch(screenShakeBtn, Settings::screenShake());
+  ShowSwitch(reducedFlashingBtn, Settings::reducedFlashing());
+  if (musicVolumeBar) musicVolumeBar->Show(Settings::musicVolume());
+  if (effectsVolumeBar) effectsVolumeBar->Show(Settings::effectsVolume());
+  // The manager applied the volumes when it woke, before the settings were
+  // read in this scene; a saved volume reaches the sources now.
+  if (MusicManager* music = MusicManager::Instance) music->ApplyVolumes();
 }
 
 void UIManager::Update() {
@@ -209,6 +220,26 @@ void UIManager::PadShortcuts() {
   ChoiceFocus::ConsumeConfirm(input);
   if (ui->onButtonTap) ui->onButtonTap();
   play->Click();
+}
+
+void UIManager::DamageNumbersClick() {
+  Settings::SetDamageNumbers(FlipSwitch(damageNumbersBtn));
+}
+void UIManager::ScreenShakeClick() {
+  Settings::SetScreenShake(FlipSwitch(screenShakeBtn));
+}
+void UIManager::ReducedFlashingClick() {
+  Settings::SetReducedFlashing(FlipSwitch(reducedFlashingBtn));
+}
+
+void UIManager::MusicVolumeChanged(int32_t percent) {
+  Settings::SetMusicVolume(percent);
+  if (MusicManager* music = MusicManager::Instance) music->ApplyVolumes();
+}
+
+void UIManager::EffectsVolumeChanged(int32_t percent) {
+  Settings::SetEffectsVolume(percent);
+  if (MusicManager* music = MusicManager::Instance) music->ApplyVolumes();
 }
 
 // --- no internet, the wait overlay and the menu's ad ---------------------------------------------

@@ -24,6 +24,7 @@ namespace game {
 
 class CoinRender;
 class TicketRender;
+class VolumeBar;
 
 class UIManager : public eng::Component {
  public:
@@ -46,6 +47,13 @@ class UIManager : public eng::Component {
   eng::GameObject* floatStickBtn = nullptr;
   eng::GameObject* floatStickArea = nullptr;
   static constexpr const char* kFloatingStickKey = "FloatingJoystick";
+  // The comfort switches of the settings list (child 0 "on", child 1
+  // "off", as above) and the two volume bars.
+  eng::GameObject* damageNumbersBtn = nullptr;
+  eng::GameObject* screenShakeBtn = nullptr;
+  eng::GameObject* reducedFlashingBtn = nullptr;
+  VolumeBar* musicVolumeBar = nullptr;
+  VolumeBar* effectsVolumeBar = nullptr;
   // The speaker beside the sound switch: it shows whether sound is on.
   eng::Image* soundIcon = nullptr;
   std::string soundOnSprite = "HudSound";
@@ -92,6 +100,13 @@ class UIManager : public eng::Component {
   void SoundClick();
   void VibrateClick();
   void FloatStickClick();
+  // The comfort settings: each flips its switch and stores the new value.
+  void DamageNumbersClick();
+  void ScreenShakeClick();
+  void ReducedFlashingClick();
+  // A volume bar moved: store the percent and apply it to its group.
+  void MusicVolumeChanged(int32_t percent);
+  void EffectsVolumeChanged(int32_t percent);
   void ShowNoInternet();
   // The menu's watched-ad button: 20 coins and one ticket.
   void WatchAds();

@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
+#include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/player_prefs.h"
 #include "game/content/ChapterScene.h"
-#include "engine/audio/audio.h"
 #include "game/player/MusicManager.h"
 #include "game/player/Vibration.h"
 #include "game/ui/AdOfferPanel.h"
@@ -242,7 +242,7 @@ TEST_F(MenuTest, ATapOffTheOpenSettingsListClosesItAndATapOnTheListItselfDoesNot
   OpenSettings();
   Tap("SettingList/SoundBtnLabel");
   EXPECT_TRUE(Shown("SettingList")) << "a tap on the list's own row";
-  f.Tap({540, 1000});  // below the list
+  f.Tap({150, 1500});  // left of the list, above the offer
   EXPECT_FALSE(Shown("SettingList"));
 }
 
@@ -258,7 +258,8 @@ TEST_F(MenuTest, TheSpeakerShowsWhetherSoundIsOn) {
 
 // The settings' rows: icon, name and switch side by side, none over another.
 TEST_F(MenuTest, TheSettingsRowsKeepTheirIconsNamesAndSwitchesApart) {
-  for (const char* row : {"SoundBtn", "VibrateBtn"}) {
+  for (const char* row :
+       {"SoundBtn", "VibrateBtn", "FloatStickBtn", "DamageNumbersBtn", "ScreenShakeBtn", "ReducedFlashingBtn"}) {
     SCOPED_TRACE(row);
     const std::string base = std::string("SettingList/") + row;
     const eng::Rect icon = Get<eng::RectTransform>(base + "Icon").CanvasRect();

@@ -1,0 +1,33 @@
+// A volume bar of the settings list: tap or drag along it to set 0..100
+// percent in steps of Settings::kVolumeStep; the fill shows the value.
+// A change calls onChanged once per step reached, not once per frame.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "engine/ui/widgets.h"
+
+namespace game {
+
+class VolumeBar : public eng::PointerTarget {
+ public:
+  eng::Image* fill = nullptr;  // horizontal fill over the bar's width
+  eng::Text* label = nullptr;  // optional "70%"
+  std::function<void(int32_t)> onChanged;
+
+  int32_t percent() const { return percent_; }
+  // Shows a value without telling anyone (the stored setting on start).
+  void Show(int32_t percent);
+  // The value under canvas x `x` of a bar spanning `left`..`right`.
+  static int32_t PercentAt(float x, float left, float right);
+
+  void OnPointerDown(eng::Vec2 canvasPos) override;
+  void OnDrag(eng::Vec2 canvasPos) override;
+
+ private:
+  void SetFrom(eng::Vec2 canvasPos);
+  int32_t percent_ = 100;
+};
+
+}  // namespace game
