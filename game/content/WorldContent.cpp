@@ -50,12 +50,15 @@ struct TileLook {
   float patternScale;
 };
 
-// Chapter 1: four kinds of meadow that mix at random.
+// Chapter 1: four kinds of meadow that mix at random. Their patterns run
+// in world space, so they go on across a tile's edge; the kinds share one
+// base green, so a kind meeting another shows no step of colour there.
+// (A grid of lines every half tile drew a line on every tile edge.)
 constexpr TileLook kMeadow[4] = {
-    {"GroundGrass", eng::Pattern::Checker, {0.42f, 0.68f, 0.3f, 1}, {0.38f, 0.63f, 0.27f, 1}, 5},
-    {"GroundClover", eng::Pattern::Noise, {0.4f, 0.66f, 0.29f, 1}, {0.47f, 0.72f, 0.33f, 1}, 3},
-    {"GroundMoss", eng::Pattern::Noise, {0.36f, 0.6f, 0.27f, 1}, {0.44f, 0.66f, 0.3f, 1}, 6},
-    {"GroundPath", eng::Pattern::Grid, {0.41f, 0.66f, 0.3f, 1}, {0.52f, 0.62f, 0.36f, 1}, 10},
+    {"GroundGrass", eng::Pattern::Checker, {0.41f, 0.66f, 0.3f, 1}, {0.38f, 0.63f, 0.27f, 1}, 5},
+    {"GroundClover", eng::Pattern::Noise, {0.41f, 0.66f, 0.3f, 1}, {0.47f, 0.72f, 0.33f, 1}, 3},
+    {"GroundMoss", eng::Pattern::Noise, {0.41f, 0.66f, 0.3f, 1}, {0.36f, 0.6f, 0.27f, 1}, 6},
+    {"GroundPath", eng::Pattern::Noise, {0.41f, 0.66f, 0.3f, 1}, {0.5f, 0.63f, 0.35f, 1}, 10},
 };
 
 // The other chapters: one kind each.

@@ -204,9 +204,16 @@ TEST(ComfortSettingsRestart, TheSettingsComeBackFromTheSaveAfterARestart) {
     ui.MusicVolumeChanged(40);
     ui.EffectsVolumeChanged(90);
   }
-  // Someone else's values in the statics must not be what the next start shows.
-  Settings::SetDamageNumbers(true);
-  Settings::SetReducedFlashing(false);
+  {
+    // Other values in the statics (written to a store of their own) must
+    // not be what the next start shows.
+    eng::Engine other;
+    eng::Preferences scratch;
+    scratch.OpenInMemory();
+    eng::PreferencesAutosave keep(other, scratch);
+    Settings::SetDamageNumbers(true);
+    Settings::SetReducedFlashing(false);
+  }
   {
     Program program(dir);
     UIManager& ui = *UIManager::instance;
