@@ -42,6 +42,8 @@ const char* Usage() {
 
 namespace {
 
+constexpr double kMaxMinutes = 1e6;
+
 template <class T>
 bool ParseNumber(std::string_view text, T& out) {
   if (text.empty()) return false;
@@ -103,8 +105,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         return {std::nullopt, "--frames needs a positive number of frames"};
       sawFrames = true;
     } else if (a == "--minutes") {
-      if (!value(v) || !ParseDouble(v, o.minutes) || !(o.minutes > 0))
-        return {std::nullopt, "--minutes needs a positive number of minutes"};
+      // A frame count is made of it: beyond that range (or infinite) it
+      // would overflow into no frames at all.
+      if (!value(v) || !ParseDouble(v, o.minutes) || !(o.minutes > 0) || !(o.minutes <= kMaxMinutes))
+        return {std::nullopt, "--minutes needs a positive number of minutes, at most 1000000"};
       sawMinutes = true;
     } else if (a == "--trace") {
       if (!value(o.traceFile) || o.traceFile.empty()) return {std::nullopt, "--trace needs a file name"};

@@ -308,7 +308,9 @@ int RunWindow(eng::Engine& engine, const Options& options, Bot* bot, RunSummary&
     windowOptions.fullscreen = stored.fullscreen;
   }
   if (!window.Open(windowOptions)) {
-    std::fprintf(stderr, "hordefield: cannot open a window (is there a display?); try --headless\n");
+    std::fprintf(stderr,
+                 "hordefield: cannot open a window with OpenGL ES 3.0 (no display, or a graphics driver "
+                 "without OpenGL ES 3.0); try --headless\n");
     return 1;
   }
   eng::Renderer renderer(engine, eng::MakeGlBackend());

@@ -15,6 +15,14 @@ for preset in dev asan; do
   ctest --preset "$preset" -j "$jobs" --timeout 900
 done
 
+# Reliability slices (docs/RELIABILITY.md has the long runs): bot runs in
+# the sanitizer build, each seed played twice to the same trace, and every
+# fuzz target for a few seconds from its seed corpus.
+echo "== soak: a short slice of bot runs (asan)"
+bash scripts/soak.sh --no-build --cases 6 --jobs "$jobs" --minutes 0.5 --long 1 --out build/soak-ci
+echo "== fuzz: every target for a few seconds"
+bash scripts/fuzz.sh --seconds 4 --jobs "$jobs"
+
 if command -v emcc >/dev/null 2>&1; then
   echo "== web: build the page (engine, game and program for WebAssembly)"
   export NODE_PATH=/usr/share/nodejs

@@ -227,6 +227,11 @@ bool Preferences::Save() {
   const std::string text = FormatPreferences(values_);
   std::string error;
 
+  // 0. The folder may have gone while the game ran (a clean-up tool, the
+  // player): it is made again, so the session's progress does not go with it.
+  std::error_code ec;
+  if (!fs::is_directory(directory_, ec)) fs::create_directories(directory_, ec);
+
   // 1. The new generation, on disk under a name nobody reads.
   if (!WriteFileDurably(temp_, text, error)) return SaveFailed(std::move(error));
   // 2. The current generation becomes the previous one; prefs.dat stays intact.

@@ -3,8 +3,9 @@
 #include "game/content/BossContent.h"
 #include "game/content/DataFile.h"
 #include "game/content/EnemyContent.h"
-#include "game/services/AppConfig.h"
 #include "game/content/HeroRoster.h"
+#include "game/content/SkillContent.h"
+#include "game/services/AppConfig.h"
 #include "game/services/SimulatedAdNetwork.h"
 #include "game/ui/SkillRender.h"
 
@@ -14,11 +15,7 @@ void CheckGameData() {
   CheckEnemyContentData();
   CheckBossData();
   SkillRender::LoadSkillDatas("skills.json");
-  DataFile families("skill_families.json");
-  for (const DataNode& entry : families.Root().Array("redSkills")) {
-    entry.Int("index", {.min = 0, .max = 20});
-    entry.String("family");
-  }
+  CheckSkillFamilies(DataFile("skill_families.json"));
   AdConfig::Load();
   AppConfig::Load();
   CheckHeroData();

@@ -630,6 +630,19 @@ ProjectileSkill* AddSkillFamily(eng::GameObject& skillObject, const DataNode& en
   return f ? f->add(skillObject, entry) : nullptr;
 }
 
+void CheckSkillFamilies(const DataFile& file) {
+  std::array<bool, SkillTag::kRedCount> placed{};
+  for (const DataNode& entry : file.Root().Array("redSkills")) {
+    const int32_t index = entry.Int("index", {.min = 0, .max = SkillTag::kLastRed});
+    if (placed[static_cast<size_t>(index)]) entry.Fail("index", eng::Cat("repeats red skill ", index));
+    placed[static_cast<size_t>(index)] = true;
+    // Every entry names a weapon family of this game: an index is never
+    // offered without a weapon behind it.
+    const std::string family = entry.String("family");
+    if (!IsSkillFamilyBuilt(family)) entry.Fail("family", eng::Cat("\"", family, "\" is not a weapon family"));
+  }
+}
+
 namespace {
 
 // ---------------------------------------------------------------------------
@@ -638,7 +651,6 @@ namespace {
 
 // Child i of the hero holds red skill i, inactive until the skill is chosen.
 void BuildSkillObjects(eng::GameObject& hero) {
-  std::array<bool, SkillTag::kRedCount> placed{};
   std::array<eng::GameObject*, SkillTag::kRedCount> objects{};
   const int others = hero.transform().childCount();
   for (int i = 0; i < SkillTag::kRedCount; ++i) {
@@ -647,15 +659,10 @@ void BuildSkillObjects(eng::GameObject& hero) {
     objects[static_cast<size_t>(i)] = &g;
   }
   DataFile file("skill_families.json");
+  CheckSkillFamilies(file);
   for (const DataNode& entry : file.Root().Array("redSkills")) {
-    const int32_t index = entry.Int("index", {.min = 0, .max = SkillTag::kLastRed});
-    if (placed[static_cast<size_t>(index)]) entry.Fail("index", eng::Cat("repeats red skill ", index));
-    placed[static_cast<size_t>(index)] = true;
-    // Every entry names a weapon family of this game: an index is never
-    // offered without a weapon behind it.
-    const std::string family = entry.String("family");
+    const int32_t index = entry.Int("index");
     ProjectileSkill* skill = AddSkillFamily(*objects[static_cast<size_t>(index)], entry);
-    if (!skill) entry.Fail("family", eng::Cat("\"", family, "\" is not a weapon family"));
     skill->soundFX = Sounds::Shot(index);
   }
   // The roster finds red skill i as the hero's child i: children the hero

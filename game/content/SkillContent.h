@@ -16,6 +16,7 @@
 
 namespace game {
 
+class DataFile;
 class DataNode;
 class ProjectileSkill;
 
@@ -37,6 +38,10 @@ void BuildSkillContent(eng::Engine& engine, const SkillSceneParts& parts);
 ProjectileSkill* AddSkillFamily(eng::GameObject& skillObject, const DataNode& entry);
 // True for the families this build knows.
 bool IsSkillFamilyBuilt(std::string_view family);
+// The start-up check of the families file: every entry holds a red skill
+// index that no other entry holds and names a weapon family of this build.
+// Throws DataError naming the entry.
+void CheckSkillFamilies(const DataFile& file);
 
 // Registers the skill pictures (icons, frames, lock) in the shared atlas.
 void RegisterSkillPictures();

@@ -3,7 +3,8 @@
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 
-foreach(bad "--bogus" "--chapter;12" "--chapter;0" "--chapter;x" "--frames;-3" "--frames;10;--minutes;1" "--seed" "--at-frame;5")
+foreach(bad "--bogus" "--chapter;12" "--chapter;0" "--chapter;x" "--frames;-3" "--frames;10;--minutes;1" "--seed" "--at-frame;5"
+        "--minutes;1e300" "--minutes;inf" "--minutes;nan" "--minutes;1000001")
   execute_process(COMMAND ${PROGRAM} ${bad} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT rc EQUAL 2)
     message(FATAL_ERROR "'${bad}' exited with ${rc}, expected 2")

@@ -2,15 +2,19 @@
 // and recovered from, and a save cut off at any moment loses nothing.
 #include "engine/platform/preferences.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -353,6 +357,152 @@ TEST_F(PreferencesOnDisk, AFailedSaveKeepsTheChangesAndReportsOnce) {
   Preferences reopened;
   ASSERT_TRUE(reopened.Open(dir_));
   EXPECT_EQ(reopened.GetInt("Coin"), 2);
+}
+
+// ---------------------------------------------------------------------------
+// Faults of the machine
+
+// A disk that stays full: /dev/full at the name a save writes first gives
+// the kernel's own ENOSPC on the real write path. The store removes what
+// stands there after each failed attempt, so it is put back before every
+// save, as a disk with no room left would be.
+TEST_F(PreferencesOnDisk, AFullDiskKeepsTheLastSaveWholeAndSaysSoOnce) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this machine";
+  SaveTwoGenerations();
+  const std::string current = ReadBytes(Current());
+  const std::string previous = ReadBytes(Previous());
+  Preferences prefs;
+  ASSERT_TRUE(prefs.Open(dir_));
+  LogCapture log;
+  for (int32_t attempt = 1; attempt <= 4; ++attempt) {
+    fs::create_symlink("/dev/full", dir_ / "prefs.dat.tmp");
+    prefs.SetInt("Coin", 100 + attempt);
+    EXPECT_FALSE(prefs.Save()) << "attempt " << attempt;
+    EXPECT_TRUE(prefs.Dirty());
+  }
+  EXPECT_EQ(ReadBytes(Current()), current) << "the last save stays whole";
+  EXPECT_EQ(ReadBytes(Previous()), previous);
+  EXPECT_EQ(WarningsAndErrors(log), 1);
+  EXPECT_TRUE(HasWarningContaining(log, "could not save", std::strerror(ENOSPC)));
+  EXPECT_NE(prefs.problem().find(std::strerror(ENOSPC)), std::string::npos) << prefs.problem();
+  EXPECT_EQ(prefs.GetInt("Coin"), 104) << "play goes on in memory";
+
+  // Room again: the next save keeps what the session did meanwhile.
+  EXPECT_TRUE(prefs.Save());
+  EXPECT_TRUE(prefs.problem().empty());
+  Preferences reopened;
+  ASSERT_TRUE(reopened.Open(dir_));
+  EXPECT_EQ(reopened.GetInt("Coin"), 104);
+  EXPECT_EQ(ReadBytes(Previous()), current);
+}
+
+TEST_F(PreferencesOnDisk, AFolderInPlaceOfTheSaveIsSetAsideAndTheSaveRecovered) {
+  SaveTwoGenerations();
+  fs::remove(Current());
+  fs::create_directory(Current());
+  WriteBytes(Current() / "inside", "not ours");
+  LogCapture log;
+  Preferences prefs;
+  ASSERT_TRUE(prefs.Open(dir_));
+  EXPECT_TRUE(HasWarningContaining(log, Current().string(), "damaged"));
+  EXPECT_EQ(prefs.Entries(), FirstGeneration()) << "recovered from the previous generation";
+  EXPECT_TRUE(fs::is_regular_file(Current())) << "written back at once";
+  EXPECT_EQ(ReadBytes(dir_ / "prefs.dat.damaged-1" / "inside"), "not ours") << "set aside whole, never deleted";
+
+  // A folder that appears while the game runs: told once, the game goes on,
+  // the last save is kept as the previous generation.
+  prefs.SetInt("Coin", 50);
+  ASSERT_TRUE(prefs.Save());
+  const std::string saved = ReadBytes(Current());
+  fs::remove(Current());
+  fs::create_directory(Current());
+  WriteBytes(Current() / "inside", "again");
+  LogCapture during;
+  for (int32_t coin = 51; coin <= 53; ++coin) {
+    prefs.SetInt("Coin", coin);
+    EXPECT_FALSE(prefs.Save());
+  }
+  EXPECT_EQ(WarningsAndErrors(during), 1);
+  EXPECT_FALSE(prefs.problem().empty());
+  EXPECT_EQ(ReadBytes(Previous()), saved);
+  EXPECT_EQ(ReadBytes(Current() / "inside"), "again");
+  EXPECT_EQ(prefs.GetInt("Coin"), 53);
+}
+
+TEST_F(PreferencesOnDisk, ASaveFolderRemovedDuringPlayIsMadeAgain) {
+  Preferences prefs;
+  ASSERT_TRUE(prefs.Open(dir_));
+  prefs.SetInt("Coin", 1);
+  ASSERT_TRUE(prefs.Save());
+  fs::remove_all(dir_);
+  LogCapture log;
+  prefs.SetInt("Coin", 2);
+  EXPECT_TRUE(prefs.Save());
+  EXPECT_EQ(WarningsAndErrors(log), 0);
+  Preferences reopened;
+  ASSERT_TRUE(reopened.Open(dir_));
+  EXPECT_EQ(reopened.GetInt("Coin"), 2);
+}
+
+// Runs `body` without the right to write what it does not own: as the
+// unprivileged user in a child when the tests run as root (root may write
+// anywhere), in this process otherwise. `body` returns the number of
+// failed checks; the child's exit status carries it back.
+int WithoutPrivileges(const fs::path& ownDir, const std::function<int()>& body) {
+  if (::geteuid() != 0) return body();
+  const uid_t nobody = 65534;
+  if (::chown(ownDir.c_str(), nobody, nobody) != 0) return 100;
+  const pid_t child = ::fork();
+  if (child < 0) return 101;
+  if (child == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0) ::_exit(102);
+    Log::SetStderrEnabled(false);
+    ::_exit(body());
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return 103;
+  return WEXITSTATUS(status);
+}
+
+TEST_F(PreferencesOnDisk, AnUnwritableSaveFolderKeepsTheGameInMemoryAndSaysSoOnce) {
+  fs::create_directories(dir_);
+  const int failed = WithoutPrivileges(dir_, [this] {
+    int bad = 0;
+    auto check = [&bad](bool ok) { bad += ok ? 0 : 1; };
+    // Read-only from the start.
+    ::chmod(dir_.c_str(), 0555);
+    {
+      LogCapture log;
+      Preferences prefs;
+      check(!prefs.Open(dir_));
+      check(WarningsAndErrors(log) == 1 && HasWarningContaining(log, dir_.string(), "not writable"));
+      check(prefs.problem().find("not writable") != std::string::npos);
+      prefs.SetInt("Coin", 3);
+      check(prefs.Save() && prefs.GetInt("Coin") == 3 && WarningsAndErrors(log) == 1);
+      check(!fs::exists(Current()));
+    }
+    // Made read-only during play: the saves fail, the last one stays.
+    ::chmod(dir_.c_str(), 0755);
+    Preferences prefs;
+    check(prefs.Open(dir_));
+    prefs.SetInt("Coin", 4);
+    check(prefs.Save());
+    const std::string saved = ReadBytes(Current());
+    ::chmod(dir_.c_str(), 0555);
+    LogCapture log;
+    for (int32_t coin = 5; coin <= 7; ++coin) {
+      prefs.SetInt("Coin", coin);
+      check(!prefs.Save());
+    }
+    check(WarningsAndErrors(log) == 1 && HasWarningContaining(log, "could not save", std::strerror(EACCES)));
+    check(ReadBytes(Current()) == saved);
+    ::chmod(dir_.c_str(), 0755);
+    check(prefs.Save() && prefs.problem().empty());
+    Preferences reopened;
+    check(reopened.Open(dir_) && reopened.GetInt("Coin") == 7);
+    return bad;
+  });
+  EXPECT_EQ(failed, 0);
 }
 
 TEST_F(PreferencesOnDisk, LeftoversOfAnInterruptedSaveAreIgnoredAndRemoved) {
