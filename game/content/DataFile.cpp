@@ -149,7 +149,9 @@ DataFile DataFile::FromText(const std::string& name, const std::string& text) {
   f.name_ = name;
   try {
     f.json_ = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {
+    // parse_error, and out_of_range for a number too large for any type
+    // (1e400): both are a file that cannot be read.
     throw DataError(eng::Cat(name, ": is not valid JSON (", e.what(), ")"));
   }
   return f;

@@ -42,6 +42,10 @@ void ApplyFile(const std::string& path, const std::string& name) {
     json = nlohmann::json::parse(text.str());
   } catch (const nlohmann::json::parse_error& e) {
     throw DataError(eng::Cat(name, ": is not valid JSON (at byte ", e.byte, ")"));
+  } catch (const nlohmann::json::exception&) {
+    // A number too large for any type (1e400). The library's message quotes
+    // the number, and a value of this file is never shown.
+    throw DataError(eng::Cat(name, ": is not valid JSON (a number out of range)"));
   }
   AppConfig::ApplyData(DataNode(json, name, ""));
 }

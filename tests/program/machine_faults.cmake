@@ -58,6 +58,23 @@ foreach(file ${data_files})
   endforeach()
 endforeach()
 
+# A number too large for any type is a file that cannot be read, not a crash.
+set(dir ${WORK}/data_huge_number)
+file(MAKE_DIRECTORY ${dir})
+foreach(f ${data_files})
+  file(COPY ${source_data}/${f} DESTINATION ${dir})
+endforeach()
+foreach(file chapters.json app_config.json)
+  file(READ ${source_data}/${file} text)
+  string(REGEX REPLACE "^{" "{\"tooLarge\": 1e400, " text "${text}")
+  file(WRITE ${dir}/${file} "${text}")
+  run_program(rc err ${CMAKE_COMMAND} -E env HORDEFIELD_DATA_DIR=${dir} ${PROGRAM} ${run} --save-dir ${WORK}/save_data)
+  if(NOT rc EQUAL 2 OR NOT err MATCHES "${file}")
+    message(FATAL_ERROR "a number too large in ${file}: exit ${rc}, expected 2 naming the file: ${err}")
+  endif()
+  file(COPY ${source_data}/${file} DESTINATION ${dir})
+endforeach()
+
 # --- the save file replaced by a folder --------------------------------------------
 set(save ${WORK}/save_folder)
 run_program(rc err ${PROGRAM} ${run} --save-dir ${save})

@@ -172,6 +172,7 @@ TEST_F(AppConfigTest, BadFilesNameTheFieldAndNeverTheValue) {
       {R"({"AppOpenAdUnitIds": ["ok", ""]})", "AppOpenAdUnitIds[1]"},
       {R"({"AnalyticsUrl": "ftp://secret"})", "AnalyticsUrl"},
       {R"({"AnalyticsKey": "secret" "x"})", "not valid JSON"},
+      {R"({"AnalyticsKey": 1e400})", "not valid JSON"},
       {R"(["secret"])", "(root)"},
   };
   for (const Case& c : cases) {
