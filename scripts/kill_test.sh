@@ -10,20 +10,21 @@
 #
 # Options:
 #   --kills N       how many kills (default 1000)
-#   --max-ms M      the kill comes 0 to M ms after the start (default 4000)
+#   --max-ms M      the kill comes 0 to M ms after the start (default 8000)
 #   --seed S        seed of the kill moments and of the runs (default 1)
 #   --program P     the hordefield program (default build/release/app/hordefield)
 #   --work DIR      scratch folder (default build/kill-test); the save is DIR/save
-# Each program is a headless bot campaign (--runs, chapters 1 to 11 in
-# turn), which saves as it
-# earns coins and shops. The last line gives the kills, how many landed in
-# a run that had saved before, and the failures; exit status 0 only without
-# failure.
+# Each program is a headless bot campaign (--runs) from the loading scene.
+# The save starts with coins to spend, so the bot shops (and the game
+# saves) from the menu on, as often as once a second, as well as when the
+# runs earn coins. The last line gives the kills, how many came after the
+# first save, in how many runs a newer generation reached the disk, and the
+# failures; exit status 0 only without failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 kills=1000
-max_ms=4000
+max_ms=8000
 seed=1
 program=build/release/app/hordefield
 work=build/kill-test
@@ -42,6 +43,7 @@ done
 rm -rf "$work"
 mkdir -p "$work/save" "$work/check"
 save="$work/save"
+"$program" save set Coin 1000000 --save-dir "$save" >/dev/null
 RANDOM=$seed
 failures=0
 saved_kills=0
@@ -65,8 +67,8 @@ for ((i = 1; i <= kills; i++)); do
   delay_ms=$(((RANDOM * 32768 + RANDOM) % (max_ms + 1)))
   had_save=0
   [ -f "$save/prefs.dat" ] && had_save=1
-  before=$(cksum <"$save/prefs.dat" 2>/dev/null || true)
-  "$program" --headless --bot --offline --chapter $((i % 11 + 1)) --runs 100000 --seed $((seed * 100000 + i)) --save-dir "$save" \
+  before=$({ cksum <"$save/prefs.dat"; } 2>/dev/null || true)
+  "$program" --headless --bot --runs 100000 --seed $((seed * 100000 + i)) --save-dir "$save" \
     >/dev/null 2>"$work/run.err" &
   pid=$!
   sleep "$(printf '%d.%03d' $((delay_ms / 1000)) $((delay_ms % 1000)))"
@@ -94,6 +96,6 @@ for ((i = 1; i <= kills; i++)); do
   ((had_save)) && saved_kills=$((saved_kills + 1))
   [ "$(cksum <"$save/prefs.dat")" != "$before" ] && generations=$((generations + 1))
 done
-echo "kill_test: $kills kills (0 to $max_ms ms after the start), $saved_kills into a run with a save on disk," \
+echo "kill_test: $kills kills (0 to $max_ms ms after the start), $saved_kills after the first save," \
   "$generations with a newer generation afterwards, $failures failures"
 ((failures == 0))
