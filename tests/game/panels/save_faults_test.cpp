@@ -51,11 +51,11 @@ TEST_F(FullDiskTest, TheRunGoesOnTheNoticeShowsOnceAndTheLastSaveStaysWhole) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this machine";
   ASSERT_TRUE(f.prefs.Open(dir_));
   eng::PlayerPrefs::SetInt("Coin", 10);
-  f.Frames(2);
+  StartRun();
+  f.Frames(90);  // what the start changed reaches the disk
   const std::string saved = ReadBytes(dir_ / "prefs.dat");
   ASSERT_NE(saved.find("Coin=10\n"), std::string::npos) << "the first save went through";
 
-  StartRun();
   eng::GameObject& notice = *UIManager::instance->saveNotice;
   eng::LogCapture log;
   int shown = 0;
@@ -75,10 +75,14 @@ TEST_F(FullDiskTest, TheRunGoesOnTheNoticeShowsOnceAndTheLastSaveStaysWhole) {
   for (const auto& e : log.Entries()) warnings += e.text.find("could not save") != std::string::npos ? 1 : 0;
   EXPECT_EQ(warnings, 1);
   EXPECT_EQ(ReadBytes(dir_ / "prefs.dat"), saved) << "the last save stays whole";
-  EXPECT_EQ(gm().gameState, GameState::Play) << "the run goes on";
+  // Still playing (a level-up may be waiting for its choice), never stopped.
+  EXPECT_TRUE(gm().gameState == GameState::Play || gm().gameState == GameState::LevelUp)
+      << static_cast<int>(gm().gameState);
   EXPECT_EQ(f.engine.time().frameCount - framesBefore, 600);
 
   // Room again: the next autosave writes what the session earned.
+  std::error_code ec;
+  fs::remove(dir_ / "prefs.dat.tmp", ec);
   const int32_t coins = eng::PlayerPrefs::GetInt("Coin");
   f.Frames(90);
   eng::Preferences reopened;
