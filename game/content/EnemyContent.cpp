@@ -23,6 +23,7 @@
 #include "game/player/Exp.h"
 #include "game/player/Heart.h"
 #include "game/player/Magnet.h"
+#include "game/player/Player.h"
 #include "game/player/TNT.h"
 #include "game/run/ChapterManager.h"
 #include "game/run/Chapters.h"
@@ -127,6 +128,7 @@ ChapterData ReadChapter(const DataNode& n, const std::map<std::string, EnemyKind
   c.baseScaleRate = Positive(n, "baseScaleRate");
   c.spawnEnemyCooldown = n.Float("spawnEnemyCooldown", {.min = 0});
   c.enemyPoolSize = n.Int("enemyPoolSize", {.min = 1});
+  c.coinPerChapter = n.Int("coinPerChapter", {.min = 0, .max = 1000});
   for (const DataNode& w : n.Array("waves")) {
     std::string name = ReadName(w);
     auto it = kinds.find(name);
@@ -505,6 +507,9 @@ EnemyContent BuildEnemyContent(eng::Engine& engine, const EnemyContentTargets& t
   entities.minRadius = pickups.minRadius;
   entities.maxRadius = pickups.maxRadius;
   out.entities = &entities;
+
+  // The chapter's coin unit is the hero's while it plays here.
+  if (auto* hero = targets.player->GetComponent<Player>()) hero->coinPerChapter = chapter.coinPerChapter;
 
   // --- the chapter script ---
   ChapterManager* script = Chapters::AddScript(*targets.managers, chapter.chapter);

@@ -63,6 +63,7 @@ struct ChapterData {
   float baseScaleRate = 1.05f;
   float spawnEnemyCooldown = 1;
   int32_t enemyPoolSize = 150;       // copies per enemy kind
+  int32_t coinPerChapter = 1;        // the chapter's coin unit: a coin pickup pays 5, the coin card 10
   std::vector<EnemyKindData> waves;  // wave i spawns from "Enemy" + (i + 1)
 };
 

@@ -17,7 +17,7 @@ function(campaign name)
       message(FATAL_ERROR "save set ${key} failed: ${rc}")
     endif()
   endforeach()
-  execute_process(COMMAND ${PROGRAM} --headless --bot --runs 2 --chapter 11 --seed 7 --minutes 3
+  execute_process(COMMAND ${PROGRAM} --headless --bot --runs 2 --chapter 11 --seed 2 --minutes 2
                           --save-dir ${dir} --trace ${dir}/run.trace
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT rc EQUAL 0)

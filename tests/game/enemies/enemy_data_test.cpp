@@ -29,7 +29,8 @@ json Chapter(int number, int waves) {
           {"baseMaxEnemyInScene", 40}, {"minRadius", 13},
           {"maxRadius", 17},           {"scaleRate", 1.05},
           {"baseScaleRate", 1.05},     {"spawnEnemyCooldown", 1},
-          {"enemyPoolSize", 10},       {"waves", names}};
+          {"enemyPoolSize", 10},       {"coinPerChapter", 3},
+          {"waves", names}};
 }
 
 json Pickups() {
@@ -94,14 +95,27 @@ TEST_F(EnemyDataTest, TheShippedDataHoldsEveryChapterWithAsManyKindsAsItsSchedul
   }
 }
 
-TEST_F(EnemyDataTest, LaterChaptersAreHarder) {
+// Each chapter has kinds of its own, so its scales are set against them: a
+// chapter opens with its gentlest kinds, and the three it opens with, at
+// its scales, have more health and hit harder chapter after chapter.
+TEST_F(EnemyDataTest, LaterChaptersOpenHarder) {
   float hp = 0, damage = 0;
   for (int chapter = 1; chapter <= 11; ++chapter) {
+    SCOPED_TRACE(chapter);
     ChapterData c = LoadEnemyContentData(chapter).chapter;
-    EXPECT_GT(c.hpScale, hp) << chapter;
-    EXPECT_GT(c.damageScale, damage) << chapter;
-    hp = c.hpScale;
-    damage = c.damageScale;
+    ASSERT_GE(c.waves.size(), 3u);
+    for (size_t i = 1; i < c.waves.size(); ++i)
+      EXPECT_LE(c.waves[i - 1].baseHp * c.waves[i - 1].baseDamage, c.waves[i].baseHp * c.waves[i].baseDamage)
+          << c.waves[i - 1].name << " before " << c.waves[i].name;
+    float openingHp = 0, openingDamage = 0;
+    for (size_t i = 0; i < 3; ++i) {
+      openingHp += c.hpScale * c.waves[i].baseHp / 3;
+      openingDamage += c.damageScale * static_cast<float>(c.waves[i].baseDamage) / 3;
+    }
+    EXPECT_GT(openingHp, hp);
+    EXPECT_GT(openingDamage, damage);
+    hp = openingHp;
+    damage = openingDamage;
   }
 }
 
@@ -110,6 +124,7 @@ TEST_F(EnemyDataTest, AWellFormedFixtureReadsBack) {
   EXPECT_EQ(c.waves.size(), 8u);
   EXPECT_EQ(c.waves[0].name, "Slime");
   EXPECT_FLOAT_EQ(c.maxRadius, 17);
+  EXPECT_EQ(c.coinPerChapter, 3);
   PickupsData p = ReadPickupsData(Text("pickups.json", pickups));
   EXPECT_EQ(p.gems.size(), 4u);
   EXPECT_EQ(p.gems[2].exp, 3);
@@ -130,6 +145,8 @@ TEST_F(EnemyDataTest, ABrokenChapterNamesTheFileTheFieldAndTheReason) {
        "chapters.json: chapters[0].maxEnemiesInScene: must be an integer, not a string"},
       {"pool below one", [](json& c, json&) { c["chapters"][0]["enemyPoolSize"] = 0; },
        "chapters.json: chapters[0].enemyPoolSize: must be at least 1"},
+      {"negative coin unit", [](json& c, json&) { c["chapters"][0]["coinPerChapter"] = -1; },
+       "chapters.json: chapters[0].coinPerChapter: must be at least 0"},
       {"reversed radii", [](json& c, json&) { c["chapters"][0]["maxRadius"] = 12; },
        "chapters.json: chapters[0].maxRadius: must not be below minRadius (13), not 12"},
       {"too few kinds", [](json& c, json&) { c["chapters"][0]["waves"].erase(7); },

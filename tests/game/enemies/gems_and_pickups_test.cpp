@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "game/content/EnemyContent.h"
 #include "game/player/Chest.h"
 #include "game/player/Coin.h"
 #include "game/player/EntitesSpawner.h"
@@ -135,6 +136,8 @@ TEST_F(DropsTest, AChestOpensOnlyOnTheHerosBodyNotOnThePickupSensor) {
 }
 
 TEST_F(DropsTest, ACoinReachingTheHeroPaysOnceAndLeaves) {
+  // The chapter's coin unit comes from its data.
+  ASSERT_EQ(s.hero().coinPerChapter, LoadEnemyContentData(1).chapter.coinPerChapter);
   int coins = s.hero().coin;
   eng::GameObject& coin = Drop("Coin", {5, 0, 0});
   EXPECT_EQ(coin.tag(), "Coin");
