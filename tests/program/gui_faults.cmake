@@ -19,10 +19,20 @@ else()
   set(asan_options "detect_leaks=0")
 endif()
 
+# The program's own exit status is echoed from inside the X session: when the
+# program quits at once, xvfb-run now and then fails to remove its temporary
+# folder and reports exit 5 of its own in place of the program's.
 function(window_run name rc_var out_var err_var)
-  execute_process(COMMAND ${XVFB_RUN} -a -s "-screen 0 640x480x24" ${CMAKE_COMMAND} -E env ASAN_OPTIONS=${asan_options}
+  execute_process(COMMAND ${XVFB_RUN} -a -s "-screen 0 640x480x24"
+                          sh -c "\"\$@\"; echo \"program exit status: \$?\"" sh
+                          ${CMAKE_COMMAND} -E env ASAN_OPTIONS=${asan_options}
                           ${ARGN} ${PROGRAM} --bot --frames 40 --save-dir ${WORK}/save_${name}
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
+  if(out MATCHES "program exit status: ([0-9]+)")
+    set(rc ${CMAKE_MATCH_1})
+  else()
+    message(FATAL_ERROR "${name}: the window run did not get to start the program (xvfb-run exit ${rc}): ${err}")
+  endif()
   set(${rc_var} ${rc} PARENT_SCOPE)
   set(${out_var} "${out}" PARENT_SCOPE)
   set(${err_var} "${err}" PARENT_SCOPE)
