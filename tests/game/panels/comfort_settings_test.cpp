@@ -168,34 +168,12 @@ TEST_F(ComfortSettingsTest, TheShakeMovesOnlyTheDrawnPictureAndNotWhenTurnedOff)
   Settings::SetScreenShake(true);
 }
 
-// A whole program on a save directory, ended and started again.
-struct Program {
-  explicit Program(const std::filesystem::path& dir) : engine(Config()) {
-    prefs.Open(dir);
-    autosave = std::make_unique<eng::PreferencesAutosave>(engine, prefs);
-    game::RegisterChapterScenes(engine);
-    engine.LoadScene(1);
-    engine.Frame(1.0f / 60);
-    engine.Frame(1.0f / 60);
-  }
-  static eng::Engine::Config Config() {
-    eng::Engine::Config c;
-    c.simulatedClock = true;
-    return c;
-  }
-  eng::Engine engine;
-  eng::UiSystem ui{engine};
-  eng::PhysicsWorld physics{engine};
-  eng::Preferences prefs;
-  std::unique_ptr<eng::PreferencesAutosave> autosave;
-};
-
 TEST(ComfortSettingsRestart, TheSettingsComeBackFromTheSaveAfterARestart) {
   auto dir = std::filesystem::temp_directory_path() / eng::Cat("hf_comfort_", ::getpid());
   std::filesystem::remove_all(dir);
   float musicLevel = 0, soundLevel = 0;
   {
-    Program program(dir);
+    ProgramOnDisk program(dir);
     UIManager& ui = *UIManager::instance;
     musicLevel = MusicManager::Instance->Musics[0]->volume;
     soundLevel = MusicManager::Instance->Sounds[0]->volume;
@@ -215,7 +193,7 @@ TEST(ComfortSettingsRestart, TheSettingsComeBackFromTheSaveAfterARestart) {
     Settings::SetReducedFlashing(false);
   }
   {
-    Program program(dir);
+    ProgramOnDisk program(dir);
     UIManager& ui = *UIManager::instance;
     EXPECT_FALSE(Settings::damageNumbers());
     EXPECT_TRUE(Settings::reducedFlashing());

@@ -65,29 +65,6 @@ TEST_F(MenuTest, TheVibrationSwitchStoresItselfAndTellsTheVibration) {
   EXPECT_TRUE(Vibration::canVibrate);
 }
 
-// A whole program's scene on a save directory: what a restart of the game
-// finds again.
-struct ProgramOnDisk {
-  explicit ProgramOnDisk(const std::filesystem::path& dir) : engine(Config()) {
-    prefs.Open(dir);
-    autosave = std::make_unique<eng::PreferencesAutosave>(engine, prefs);
-    game::RegisterChapterScenes(engine);
-    engine.LoadScene(1);
-    engine.Frame(1.0f / 60);
-    engine.Frame(1.0f / 60);
-  }
-  static eng::Engine::Config Config() {
-    eng::Engine::Config c;
-    c.simulatedClock = true;
-    return c;
-  }
-  eng::Engine engine;
-  eng::UiSystem ui{engine};
-  eng::PhysicsWorld physics{engine};
-  eng::Preferences prefs;
-  std::unique_ptr<eng::PreferencesAutosave> autosave;
-};
-
 TEST(MenuRestart, TheSoundSwitchTurnedOffStoresZeroUnderBothKeysAndStaysOffAfterARestart) {
   auto dir = std::filesystem::temp_directory_path() / eng::Cat("hf_panels_sound_", ::getpid());
   std::filesystem::remove_all(dir);

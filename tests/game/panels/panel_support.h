@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
 #include <string_view>
 
 #include "engine/core/engine.h"
+#include "engine/physics/physics.h"
+#include "engine/platform/preferences.h"
 #include "engine/platform/platform.h"
 #include "engine/ui/widgets.h"
 #include "game/player/Player.h"
@@ -99,6 +103,29 @@ class PanelTest : public ::testing::Test {
   void Die() { player()._takeDamage(1e6f); }
 
   testing_support::SceneFixture f;
+};
+
+// A whole program's scene on a save directory: what a restart of the game
+// finds again.
+struct ProgramOnDisk {
+  explicit ProgramOnDisk(const std::filesystem::path& dir) : engine(Config()) {
+    prefs.Open(dir);
+    autosave = std::make_unique<eng::PreferencesAutosave>(engine, prefs);
+    game::RegisterChapterScenes(engine);
+    engine.LoadScene(1);
+    engine.Frame(1.0f / 60);
+    engine.Frame(1.0f / 60);
+  }
+  static eng::Engine::Config Config() {
+    eng::Engine::Config c;
+    c.simulatedClock = true;
+    return c;
+  }
+  eng::Engine engine;
+  eng::UiSystem ui{engine};
+  eng::PhysicsWorld physics{engine};
+  eng::Preferences prefs;
+  std::unique_ptr<eng::PreferencesAutosave> autosave;
 };
 
 }  // namespace game::panels_test
