@@ -403,7 +403,7 @@ class PhysicsWorld {
   void Solve(float dt);
   void WriteBack();
   void RememberTouches();
-  Vec3 YieldingMove(uint32_t bodySlot, Vec3 move, float mass, const Vec3* firstMoves, bool* bent) const;
+  void PrepareYields();
   void CollectTracked();
   void MergeTracked();
   void DeliverTracked();

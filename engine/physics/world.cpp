@@ -174,6 +174,8 @@ PhysicsWorld::PhysicsWorld(Engine& engine, PhysicsSettings settings)
   m.normal.reserve(kPairs);
   m.gap.reserve(kPairs);
   m.yields.reserve(kPairs);
+  m.lean.reserve(kPairs);
+  m.leanStart.reserve(kProxies + 1);
 
   engine_.SetService<PhysicsWorld>(this);
   hookId_ = engine_.AddHook(HookStage::FixedStep, [this] { Step(engine_.time().fixedDeltaTime); });
@@ -445,40 +447,125 @@ void PhysicsWorld::ForgetBody(Rigidbody& rb) {
 // relative to how that one moved then: fully toward static, kinematic and
 // as heavy or heavier bodies, in part toward lighter ones, which it still
 // shoves aside. A body that did not touch anything arrives exactly.
-Vec3 PhysicsWorld::YieldingMove(uint32_t slot, Vec3 move, float mass, const Vec3* firstMoves, bool* bent) const {
-  const Impl& m = *impl_;
-  if (static_cast<size_t>(slot) + 1 >= m.yieldStart.size()) return move;
-  const uint32_t first = m.yieldStart[slot], last = m.yieldStart[slot + 1];
-  if (first == last) return move;
-  const float own = 1.0f / std::max(mass, 1e-6f);
+//
+// Each touch's limit (how far the move may approach) and share are worked
+// out once per step (PrepareYields), so that the walk itself is a short
+// chain of arithmetic over one run of memory.
+namespace {
+
+// One body's walk over its touches is a chain of dependent arithmetic with
+// a branch that goes either way, so bodies are walked four at a time, side
+// by side and without branches. Each lane does what a lone walk does, in
+// the same order, so the moves come out the same.
+struct YieldLane {
+  const Impl::Lean* first;
+  uint32_t count;
+  Vec3 move;
+  bool bent;
+};
+
+const Impl::Lean kNoLean{};
+
+float Pick(bool take, float a, float b) {
+  uint32_t ua, ub;
+  std::memcpy(&ua, &a, 4);
+  std::memcpy(&ub, &b, 4);
+  const uint32_t mask = 0u - static_cast<uint32_t>(take);
+  const uint32_t r = (ua & mask) | (ub & ~mask);
+  float f;
+  std::memcpy(&f, &r, 4);
+  return f;
+}
+
+void YieldFour(YieldLane (&lane)[4]) {
+  uint32_t len[4];
+  int bentBy[4] = {2, 2, 2, 2};
   // A second round only when the first bent the move against two or more
   // neighbours: squeezed between them, it settles.
   for (int round = 0; round < 2; ++round) {
-    int bentBy = 0;
-    for (uint32_t k = first; k < last; ++k) {
+    uint32_t longest = 0;
+    for (int j = 0; j < 4; ++j) {
+      len[j] = bentBy[j] >= 2 ? lane[j].count : 0;
+      longest = std::max(longest, len[j]);
+      bentBy[j] = 0;
+    }
+    for (uint32_t i = 0; i < longest; ++i) {
+      for (int j = 0; j < 4; ++j) {
+        const Impl::Lean& l = lane[j].first[i < len[j] ? i : 0];
+        const Vec3 move = lane[j].move;
+        // It may follow a neighbour that moves away and close the gap
+        // between them, but never backs off because of a neighbour's
+        // motion: backing off would pass every solver push on through the
+        // crowd as a wave.
+        const float approach = glm::dot(move, l.out) - l.limit;
+        const bool take = (i < len[j]) & !(approach <= 0);
+        const Vec3 moved = move - l.out * (approach * l.share);
+        lane[j].move = {Pick(take, moved.x, move.x), Pick(take, moved.y, move.y), Pick(take, moved.z, move.z)};
+        bentBy[j] += take;
+      }
+    }
+    for (int j = 0; j < 4; ++j)
+      if (bentBy[j]) lane[j].bent = true;
+  }
+}
+
+// Runs the walks of the bodies handed to Add, four at a time; Done(b, move,
+// bent) hears each result.
+template <class Done>
+class YieldBatch {
+ public:
+  explicit YieldBatch(Done done) : done_(done) {}
+  void Add(uint32_t body, const Impl::Lean* first, uint32_t count, Vec3 move) {
+    lane_[n_] = {first, count, move, false};
+    who_[n_] = body;
+    if (++n_ == 4) Flush();
+  }
+  void Flush() {
+    if (n_ == 0) return;
+    for (int j = n_; j < 4; ++j) lane_[j] = {&kNoLean, 0, Vec3(0), false};
+    YieldFour(lane_);
+    for (int j = 0; j < n_; ++j) done_(who_[j], lane_[j].move, lane_[j].bent);
+    n_ = 0;
+  }
+
+ private:
+  Done done_;
+  YieldLane lane_[4];
+  uint32_t who_[4];
+  int n_ = 0;
+};
+
+}  // namespace
+
+void PhysicsWorld::PrepareYields() {
+  Impl& m = *impl_;
+  const size_t nb = m.bodyMeta.size();
+  m.leanStart.resize(nb + 1);
+  m.lean.clear();
+  const size_t slots = m.yieldStart.size();
+  for (size_t b = 0; b < nb; ++b) {
+    m.leanStart[b] = static_cast<uint32_t>(m.lean.size());
+    const Vec3 want = m.want[b];
+    if (m.invMass[b] <= 0 || (want.x == 0 && want.y == 0 && want.z == 0)) continue;
+    const uint32_t slot = m.bodyMeta[b].slot;
+    if (static_cast<size_t>(slot) + 1 >= slots) continue;
+    const float own = m.invMass[b];
+    for (uint32_t k = m.yieldStart[slot], e = m.yieldStart[slot + 1]; k < e; ++k) {
       const Impl::Yield& y = m.yields[k];
-      float away = y.away;
+      int32_t other = -1;
       if (y.otherBody != Impl::kNoBody) {
-        const Impl::Slot& other = m.bodySlots[y.otherBody];
-        if (other.generation != y.otherGeneration) continue;  // it left the world
-        if (firstMoves) away = std::max(away, glm::dot(firstMoves[other.dense], y.out));
+        const Impl::Slot& s = m.bodySlots[y.otherBody];
+        if (s.generation != y.otherGeneration) continue;  // it left the world
+        other = static_cast<int32_t>(s.dense);
       } else if (m.proxySlots[y.otherProxy].generation != y.otherGeneration) {
         continue;
       }
-      // It may follow a neighbour that moves away and close the gap between
-      // them, but never backs off because of a neighbour's motion: backing
-      // off would pass every solver push on through the crowd as a wave.
-      const float approach = glm::dot(move, y.out) - (std::max(0.0f, away) + y.gap);
-      if (approach <= 0) continue;
       const float otherInvMass = y.otherInvMass;
       const float share = otherInvMass <= 0 ? 1.0f : std::min(1.0f, 2 * own / (own + otherInvMass));
-      move -= y.out * (approach * share);
-      ++bentBy;
+      m.lean.push_back({y.out, std::max(0.0f, y.away) + y.gap, share, y.away, y.gap, other});
     }
-    if (bent && bentBy) *bent = true;
-    if (bentBy < 2) break;
   }
-  return move;
+  m.leanStart[nb] = static_cast<uint32_t>(m.lean.size());
 }
 
 void PhysicsWorld::Step(float dt) {
@@ -540,7 +627,7 @@ void PhysicsWorld::Step(float dt) {
     m.rot0[b] = q;
     uint8_t state = 0;
     // A dynamic body's way this step: its MovePosition and its velocity,
-    // yielding to what it touched (see YieldingMove) as one move.
+    // yielding to what it touched (see PrepareYields) as one move.
     Vec3 move{0, 0, 0};
     if (rb.hasMovePosition_) {
       rb.hasMovePosition_ = false;
@@ -597,22 +684,39 @@ void PhysicsWorld::Step(float dt) {
   // first pass, if further (a body just shoved along, or one whose way is
   // free, is followed at once). The first pass bends at least as much as
   // the second, so a crowd pressing on its blocked middle stays shallow.
-  for (size_t b = 0; b < nb; ++b) {
-    m.bent[b] = 0;
-    const Vec3 want = m.want[b];
-    if (m.invMass[b] <= 0 || (want.x == 0 && want.y == 0 && want.z == 0)) {
-      m.firstMove[b] = want;
-      continue;
+  PrepareYields();
+  {
+    Impl::Lean* lean = m.lean.data();
+    const uint32_t* leanStart = m.leanStart.data();
+    YieldBatch first([&m](uint32_t b, Vec3 move, bool bent) {
+      m.firstMove[b] = move;
+      m.bent[b] = bent;
+    });
+    for (size_t b = 0; b < nb; ++b) {
+      m.bent[b] = 0;
+      m.firstMove[b] = m.want[b];
+      const uint32_t count = leanStart[b + 1] - leanStart[b];
+      if (count) first.Add(static_cast<uint32_t>(b), lean + leanStart[b], count, m.want[b]);
     }
-    bool bent = false;
-    m.firstMove[b] = YieldingMove(m.bodyMeta[b].slot, want, m.bodyMeta[b].rb->mass, nullptr, &bent);
-    m.bent[b] = bent;
+    first.Flush();
+    // The bent ones again, against how far each neighbour goes in this
+    // step's first pass if further than it went in the last step; the
+    // result replaces their `want`.
+    YieldBatch second([&m](uint32_t b, Vec3 move, bool) { m.want[b] = move; });
+    for (size_t b = 0; b < nb; ++b) {
+      if (!m.bent[b]) continue;
+      Impl::Lean* l = lean + leanStart[b];
+      Impl::Lean* last = lean + leanStart[b + 1];
+      for (; l != last; ++l)
+        if (l->other >= 0)
+          l->limit = std::max(0.0f, std::max(l->away, glm::dot(m.firstMove[l->other], l->out))) + l->gap;
+      second.Add(static_cast<uint32_t>(b), lean + leanStart[b], leanStart[b + 1] - leanStart[b], m.want[b]);
+    }
+    second.Flush();
   }
   for (size_t b = 0; b < nb; ++b) {
     Vec3 p = m.pos[b];
-    if (m.invMass[b] > 0)
-      p += m.bent[b] ? YieldingMove(m.bodyMeta[b].slot, m.want[b], m.bodyMeta[b].rb->mass, m.firstMove.data(), nullptr)
-                     : m.want[b];
+    if (m.invMass[b] > 0) p += m.want[b];
     if (!Finite(p)) p = m.pos0[b];  // a wild force must not poison the crowd
     m.pos[b] = m.posPre[b] = p;
   }

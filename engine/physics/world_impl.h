@@ -90,7 +90,7 @@ struct PhysicsWorld::Impl {
   std::vector<float> invMass;
   std::vector<Vec3> lock;     // 1 on free axes, 0 on frozen ones
   std::vector<uint8_t> bodyState;  // bit 0 kinematic, bit 1 rotated, bit 2 moved by MovePosition
-  std::vector<Vec3> want;          // the step's move (MovePosition and velocity) before yielding
+  std::vector<Vec3> want;          // the step's move (MovePosition and velocity), then as it yields
   std::vector<Vec3> firstMove;     // after the first yielding pass
   std::vector<uint8_t> bent;       // whether the first pass bent it
   size_t anchor = 0;
@@ -135,7 +135,7 @@ struct PhysicsWorld::Impl {
 
   // --- what a step leaves for the next one, by body slot ---
   // A dynamic body's MovePosition yields to the bodies it touched in the
-  // last step (see PhysicsWorld::YieldingMove). Each touch is kept twice,
+  // last step (see PhysicsWorld::PrepareYields). Each touch is kept twice,
   // once from each body's side, grouped by body slot.
   static constexpr uint32_t kNoBody = ~0u;
   struct Yield {
@@ -148,6 +148,17 @@ struct PhysicsWorld::Impl {
     float otherInvMass;
   };
   std::vector<Yield> yields;
+  // This step's view of them, by scratch body: the touches whose other side
+  // is still there, with how far the move may approach each one.
+  struct Lean {
+    Vec3 out;
+    float limit;  // max(0, away) + gap, the approach allowed
+    float share;  // of the excess approach given up (1 toward heavier sides)
+    float away, gap;
+    int32_t other;  // scratch body of the other side, -1 for a static one
+  };
+  std::vector<Lean> lean;
+  std::vector<uint32_t> leanStart;
   std::vector<uint32_t> yieldStart, yieldCursor;
   std::vector<uint32_t> slotOf, generationOf;  // scratch body -> body slot, generation
 
