@@ -56,23 +56,39 @@ void ForCandidates(Impl& m, const phys::Aabb& area, Visit&& visit) {
     if (m.flags[i] & (Impl::kDead | Impl::kSkip)) return false;
     return visit(i);
   };
-  phys::CellRange r = m.grid.RangeOf(area);
-  // A small proxy is filed under the cell of its centre and reaches at most
-  // half a cell past it: one more cell all round covers every one that can
-  // touch the area.
-  r = {r.x0 - 1, r.z0 - 1, r.x1 + 1, r.z1 + 1};
+  // A small proxy is filed under the cell of the centre of its grid bounds,
+  // and those bounds hold its bounds (unless the solve pushed it out: those
+  // are listed apart). So only cells within the widest small proxy's half
+  // width of the area can hold one that meets it, and its grid bounds must
+  // meet the area too, which the entry beside it tells without a look at
+  // the proxy. The margin covers the rounding of the centres.
+  const float margin =
+      m.smallReach + 0.01f +
+      1e-6f * std::max({std::abs(area.min.x), std::abs(area.max.x), std::abs(area.min.z), std::abs(area.max.z)});
+  const phys::CellRange r = m.grid.RangeOf({area.min - Vec3(margin), area.max + Vec3(margin)});
   if (!m.gridValid || r.Count() > static_cast<int64_t>(n) + 64) {
     for (uint32_t i = 0; i < n; ++i)
       if (once(i)) return;
     return;
   }
-  for (int32_t z = r.z0; z <= r.z1; ++z)
-    for (int32_t x = r.x0; x <= r.x1; ++x) {
-      if (!m.grid.Contains(x, z)) continue;
-      const uint32_t slot = m.grid.Slot(x, z);
-      for (const phys::GridEntry* e = m.grid.begin(slot); e != m.grid.end(slot); ++e)
-        if (e->x == x && e->z == z && once(e->proxy)) return;
+  const phys::GridEntry probe{area.min.x, area.min.z, area.max.x, area.max.z, area.min.y, area.max.y, 0, 0, 0};
+  if (m.grid.dense()) {
+    // A row of cells is one run of entries.
+    const phys::GridEntry* entries = m.grid.entries().data();
+    for (int32_t z = r.z0; z <= r.z1; ++z) {
+      uint32_t first, last;
+      m.grid.Run(r.x0, z, r.x1 - r.x0 + 1, first, last);
+      for (uint32_t k = first; k < last; ++k)
+        if (phys::Overlaps(probe, entries[k]) && once(entries[k].proxy)) return;
     }
+  } else {
+    for (int32_t z = r.z0; z <= r.z1; ++z)
+      for (int32_t x = r.x0; x <= r.x1; ++x) {
+        const uint32_t slot = m.grid.Slot(x, z);
+        for (const phys::GridEntry* e = m.grid.begin(slot); e != m.grid.end(slot); ++e)
+          if (e->x == x && e->z == z && phys::Overlaps(probe, *e) && once(e->proxy)) return;
+      }
+  }
   for (uint32_t i : m.big)
     if (once(i)) return;
   for (uint32_t i : m.escaped)
@@ -106,7 +122,16 @@ int PhysicsWorld::OverlapSphere(Vec3 center, float radius, int layerMask, std::v
     if (!(mask & m.layerBit[i])) return false;
     if (!withTriggers && (m.flags[i] & Impl::kTrigger)) return false;
     if (!phys::Overlaps(area, m.box[i])) return false;
-    if (phys::SphereOverlaps(center, radius, ShapeOf(m, i))) hits.push_back({m.meta[i].serial, i});
+    bool overlaps;
+    if (m.type[i] == phys::kSphere) {
+      // The crowd's case, without copying the shape.
+      const Vec3 d = center - m.center[i];
+      const float sum = radius + m.radius[i];
+      overlaps = glm::dot(d, d) <= sum * sum;
+    } else {
+      overlaps = phys::SphereOverlaps(center, radius, ShapeOf(m, i));
+    }
+    if (overlaps) hits.push_back({m.meta[i].serial, i});
     return false;
   });
   std::sort(hits.begin(), hits.end(),
