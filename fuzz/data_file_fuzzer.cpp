@@ -26,10 +26,16 @@ const std::string kFile = HF_FUZZ_DATA_FILE;
 constexpr int32_t kChapters = 11;
 
 // The weapons of the families file are built on objects of a scratch
-// engine, as the chapter scene builds them on the hero.
+// engine, as the chapter scene builds them on the hero. One engine serves
+// every input: what the weapons made besides their holder (pools, effects
+// at the root) goes with an empty scene loaded after each input, as the
+// game unloads a chapter. Left behind, it kept memory growing from input
+// to input, and libFuzzer ran its leak check after nearly every one (two
+// thirds of the target's time).
 void BuildFamilies(const game::DataFile& file) {
   static eng::Engine* engine = [] {
     auto* e = new eng::Engine(eng::Engine::Config{});
+    e->RegisterScene(0, "fuzz scratch", [](eng::Engine&) {});
     eng::Log::SetStderrEnabled(false);
     return e;
   }();
@@ -38,6 +44,7 @@ void BuildFamilies(const game::DataFile& file) {
     game::AddSkillFamily(holder.AddChild("Skill"), entry);
   }
   engine->Destroy(holder);
+  engine->LoadScene(0);
   engine->Frame(1.0f / 60.0f);
 }
 
