@@ -40,12 +40,19 @@ void BuildFamilies(const game::DataFile& file) {
     return e;
   }();
   eng::GameObject& holder = engine->CreateObject("fuzz families");
+  // A family may still be refused while it is built (a DataError): what
+  // was built so far goes the same way.
+  struct Unload {
+    eng::Engine& engine;
+    ~Unload() {
+      engine.LoadScene(0);
+      engine.Frame(1.0f / 60.0f);
+    }
+  } unload{*engine};
   for (const game::DataNode& entry : file.Root().Array("redSkills")) {
     game::AddSkillFamily(holder.AddChild("Skill"), entry);
   }
   engine->Destroy(holder);
-  engine->LoadScene(0);
-  engine->Frame(1.0f / 60.0f);
 }
 
 void Load(const std::string& text) {
