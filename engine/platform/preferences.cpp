@@ -49,6 +49,7 @@ void Preferences::Reset() {
   onDisk_ = false;
   dirty_ = false;
   readOnly_ = false;
+  previousBlocked_ = false;
   lastSaveError_.clear();
   problem_.clear();
 }
@@ -258,6 +259,19 @@ bool Preferences::KeepCurrentAsPrevious(std::string& error) {
   // A current file that was damaged (and could not be set aside) or never
   // existed is no generation to keep; the older prefs.dat.prev stays.
   if (!currentIntact_) return true;
+  // A folder on that name (left by a tool or by hand) cannot be replaced by a
+  // file, and it is not ours to move or delete. Refusing to save for it would
+  // lose the session: the save goes on without a previous generation, and
+  // prefs.dat is still only ever replaced whole by its rename.
+  std::error_code ec;
+  if (fs::symlink_status(previous_, ec).type() == fs::file_type::directory) {
+    if (!previousBlocked_)
+      Log::Warning("Preferences: ", previous_.string(), " is a folder, so the previous generation cannot be kept; ",
+                   file_.string(), " is saved without one until the folder is gone");
+    previousBlocked_ = true;
+    return true;
+  }
+  previousBlocked_ = false;
   if (LinkReplacing(file_, previous_, error)) return true;
   // No hard links here (the web's file systems): write the bytes we know the
   // current file holds.

@@ -99,6 +99,8 @@ class Preferences {
   bool onDisk_ = false;
   bool dirty_ = false;
   bool readOnly_ = false;
+  // prefs.dat.prev is a folder (told once until it goes).
+  bool previousBlocked_ = false;
   std::string lastSaveError_;
   std::string problem_;
   WriteListener listener_;

@@ -429,6 +429,37 @@ TEST_F(PreferencesOnDisk, AFolderInPlaceOfTheSaveIsSetAsideAndTheSaveRecovered) 
   EXPECT_EQ(prefs.GetInt("Coin"), 53);
 }
 
+TEST_F(PreferencesOnDisk, AFolderInPlaceOfThePreviousGenerationDoesNotStopTheSaves) {
+  SaveTwoGenerations();
+  fs::remove(Previous());
+  fs::create_directory(Previous());
+  WriteBytes(Previous() / "inside", "not ours");
+  Preferences prefs;
+  LogCapture log;
+  ASSERT_TRUE(prefs.Open(dir_));
+  EXPECT_EQ(prefs.Entries(), SecondGeneration());
+  for (int32_t coin = 10; coin <= 12; ++coin) {
+    prefs.SetInt("Coin", coin);
+    EXPECT_TRUE(prefs.Save()) << "coin " << coin;
+    Preferences reader;
+    ASSERT_TRUE(reader.Open(dir_));
+    EXPECT_EQ(reader.GetInt("Coin"), coin) << "prefs.dat holds the last save, whole";
+  }
+  EXPECT_EQ(WarningsAndErrors(log), 1);
+  EXPECT_TRUE(HasWarningContaining(log, Previous().string(), "folder"));
+  EXPECT_TRUE(prefs.problem().empty()) << "the saves go through: nothing to tell the player";
+  EXPECT_EQ(ReadBytes(Previous() / "inside"), "not ours") << "the folder is left as it is";
+  EXPECT_FALSE(fs::exists(dir_ / "prefs.dat.prev.link"));
+  EXPECT_FALSE(fs::exists(dir_ / "prefs.dat.prev.tmp"));
+
+  // Once the folder is gone, each save keeps the one before again.
+  const std::string last = ReadBytes(Current());
+  fs::remove_all(Previous());
+  prefs.SetInt("Coin", 13);
+  ASSERT_TRUE(prefs.Save());
+  EXPECT_EQ(ReadBytes(Previous()), last);
+}
+
 TEST_F(PreferencesOnDisk, ASaveFolderRemovedDuringPlayIsMadeAgain) {
   Preferences prefs;
   ASSERT_TRUE(prefs.Open(dir_));
