@@ -5,6 +5,9 @@
 #     them the game plays on its defaults);
 #   - the save file replaced by a folder: reported, set aside whole as
 #     prefs.dat.damaged-1, the game plays and saves again;
+#   - a folder in place of the previous generation (prefs.dat.prev): told
+#     once, the saves go on and prefs.dat holds each one whole, the folder
+#     is left as it is;
 #   - the save folder unusable (a file stands where it should be) or not
 #     writable: told once, the game plays from memory;
 #   - no display for a window: a clear message and exit status 1.
@@ -96,6 +99,28 @@ if(NOT err MATCHES "prefs.dat")
 endif()
 if(NOT EXISTS ${save}/prefs.dat.damaged-1/inside OR IS_DIRECTORY ${save}/prefs.dat)
   message(FATAL_ERROR "the folder was not set aside whole, or no save was written in its place")
+endif()
+
+# --- a folder in place of the previous generation ------------------------------------
+set(save ${WORK}/save_prev_folder)
+run_program(rc err ${PROGRAM} save set Coin 5 --save-dir ${save})
+run_program(rc err ${PROGRAM} save set Coin 6 --save-dir ${save})
+file(REMOVE ${save}/prefs.dat.prev)
+file(MAKE_DIRECTORY ${save}/prefs.dat.prev)
+file(WRITE ${save}/prefs.dat.prev/inside "not the game's")
+run_program(rc err ${PROGRAM} save set Coin 7 --save-dir ${save})
+string(REGEX MATCHALL "prefs.dat.prev is a folder" told "${err}")
+list(LENGTH told times)
+if(NOT rc EQUAL 0 OR NOT times EQUAL 1)
+  message(FATAL_ERROR "a folder at prefs.dat.prev: the save exited with ${rc}, told ${times} times (once expected): ${err}")
+endif()
+run_program(rc err ${PROGRAM} save list --save-dir ${save})
+if(NOT rc EQUAL 0 OR NOT last_out MATCHES "Coin=7" OR NOT err STREQUAL "")
+  message(FATAL_ERROR "a folder at prefs.dat.prev: prefs.dat does not hold the last save whole (${rc}): ${last_out} ${err}")
+endif()
+file(READ ${save}/prefs.dat.prev/inside inside)
+if(NOT inside STREQUAL "not the game's")
+  message(FATAL_ERROR "the folder at prefs.dat.prev was not left as it was")
 endif()
 
 # --- the save folder unusable or not writable -----------------------------------
