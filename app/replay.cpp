@@ -10,6 +10,7 @@
 
 #include "engine/core/strings.h"
 #include "game/content/DataFile.h"
+#include "game/services/AppConfig.h"
 
 #ifndef _WIN32
 #include <unistd.h>
@@ -23,6 +24,7 @@ namespace {
 // lengths decide whether a run's ads play, so a replay must see them too.
 constexpr const char* kPlayEnvironment[] = {"HORDEFIELD_AD_FILL", "HORDEFIELD_AD_SECONDS", "HORDEFIELD_APP_OPEN_FILL"};
 constexpr std::string_view kEnvPrefix = "env:";
+constexpr const char* kAppConfigSetting = "app-config";
 
 uint64_t Fnv(uint64_t h, std::string_view bytes) {
   for (char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
@@ -74,6 +76,43 @@ std::string DataFingerprint() {
   return Hex(h);
 }
 
+std::string AppConfigFingerprint() {
+  using game::AppConfig;
+  uint64_t h = 14695981039346656037ull;
+  auto field = [&](std::string_view name, std::string_view value) {
+    h = Fnv(h, name);
+    h = Fnv(h, std::string_view("\0", 1));
+    h = Fnv(h, value);
+    h = Fnv(h, std::string_view("\0", 1));
+  };
+  field("MediationSdkKey", AppConfig::MediationSdkKey);
+  field("RewardedAdUnitId", AppConfig::RewardedAdUnitId);
+  field("RewardedInterstitialAdUnitId", AppConfig::RewardedInterstitialAdUnitId);
+  field("MRecAdUnitId", AppConfig::MRecAdUnitId);
+  for (const std::string& unit : AppConfig::AppOpenAdUnitIds) field("AppOpenAdUnitIds", unit);
+  field("AttributionDevKey", AppConfig::AttributionDevKey);
+  field("AttributionAppId", AppConfig::AttributionAppId);
+  field("AnalyticsUrl", AppConfig::AnalyticsUrl);
+  field("AnalyticsKey", AppConfig::AnalyticsKey);
+  return Hex(h);
+}
+
+bool CheckAppConfig(const eng::InputRecording& r, std::string& error, std::string& warning) {
+  const std::string* recorded = r.Setting(kAppConfigSetting);
+  if (!recorded) {
+    warning =
+        "it does not say which app configuration it was recorded with (an older game made it), so the replay may "
+        "not follow it";
+    return true;
+  }
+  if (*recorded == AppConfigFingerprint()) return true;
+  error =
+      "it was recorded with another app configuration (data/app_config.json, $HORDEFIELD_APP_CONFIG or "
+      "$HORDEFIELD_ANALYTICS_URL differ), so the replay would not follow it; replay it with the configuration it "
+      "was recorded with";
+  return false;
+}
+
 std::vector<std::pair<std::string, std::string>> SessionSettings(const Options& options, double clockEpoch) {
   std::vector<std::pair<std::string, std::string>> s = {
       {"game", "hordefield"},
@@ -83,6 +122,7 @@ std::vector<std::pair<std::string, std::string>> SessionSettings(const Options& 
       {"offline", options.offline ? "1" : "0"},
       {"clock", ExactText(clockEpoch)},
       {"data", DataFingerprint()},
+      {kAppConfigSetting, AppConfigFingerprint()},
       {"mode", options.headless ? "headless" : "window"},
   };
   for (const char* name : kPlayEnvironment)
@@ -147,8 +187,11 @@ bool SessionRecorder::Open(const std::string& path, const std::vector<std::pair<
   return true;
 }
 
-void SessionRecorder::FrameDone(float realSeconds) {
-  writer_.EndFrame(realSeconds);
+void SessionRecorder::FrameStart(float realSeconds) {
+  writer_.WriteFrame(realSeconds);
+}
+
+void SessionRecorder::FrameDone() {
   const int64_t frame = engine_.time().frameCount;
   if (frame % kRecordCheckEvery == 0) writer_.Check(frame, trace_.hash());
 }

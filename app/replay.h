@@ -3,7 +3,8 @@
 // A recording holds what the engine's input was fed (Input::Apply, the one
 // door for the window, the page, the bot and any later device), each
 // frame's real time, the settings that decide a run (seed, chapter, god,
-// offline, the clock, the ad simulation's environment), the save as the
+// offline, the clock, the ad simulation's environment, fingerprints of the
+// game data and of the app configuration), the save as the
 // session found it, and a hash of the trace every half second and at the
 // end. The replay starts from the same settings and save, feeds the same
 // events before the same frames, and compares its trace's hash with the
@@ -28,9 +29,19 @@ namespace app {
 constexpr int64_t kRecordCheckEvery = 30;
 
 // A hash of the game's data files (names and bytes), so a replay can tell a
-// recording made with other data. The app's own configuration file is left
-// out: keys and unit ids do not change play.
+// recording made with other data. The app configuration has its own.
 std::string DataFingerprint();
+
+// A hash of the app configuration in effect (data/app_config.json, then
+// $HORDEFIELD_APP_CONFIG and $HORDEFIELD_ANALYTICS_URL): which ad units
+// exist decides what a run offers. Only the hash is kept, never a key.
+// After the game data is loaded (AppConfig::Load).
+std::string AppConfigFingerprint();
+
+// After the game data is loaded: false with the reason when the recording
+// was made with another app configuration (the replay would go its own
+// way). `warning` is set for a recording that does not say (an older game's).
+bool CheckAppConfig(const eng::InputRecording& recording, std::string& error, std::string& warning);
 
 // The settings a recording keeps for `options` (after Engine and Preferences
 // are set up: `clockEpoch` is the engine's).
@@ -57,8 +68,12 @@ class SessionRecorder {
   // Creates the file and starts listening at the input's door.
   bool Open(const std::string& path, const std::vector<std::pair<std::string, std::string>>& settings,
             const std::vector<std::pair<std::string, int32_t>>& save, std::string& error);
-  // After each Engine::Frame, with the real time it was given.
-  void FrameDone(float realSeconds);
+  // Before each Engine::Frame, with the real time it is given: the frame
+  // and its input go to the file first, so a session that dies in a frame
+  // leaves a recording that plays up to it and into it.
+  void FrameStart(float realSeconds);
+  // After each Engine::Frame.
+  void FrameDone();
   // After the trace's last line (the summary): the file is complete.
   bool Finish(std::string& error);
 

@@ -231,8 +231,9 @@ int RunHeadless(eng::Engine& engine, const Options& options, Bot* bot, RunSummar
   if (options.runs <= 0) {
     for (int64_t frame = 0; frame < frameLimit && !StopRequested(); ++frame) {
       if (bot) bot->BeforeFrame();
+      if (recorder) recorder->FrameStart(kHeadlessFrame);
       engine.Frame(kHeadlessFrame);
-      if (recorder) recorder->FrameDone(kHeadlessFrame);
+      if (recorder) recorder->FrameDone();
       if (RunEnded(summary)) break;
     }
     return 0;
@@ -335,8 +336,9 @@ int RunWindow(eng::Engine& engine, const Options& options, Bot* bot, RunSummary&
     last = now;
     // With a screenshot to take, frames are fixed so the picture repeats.
     if (!options.screenshotFile.empty()) dt = kHeadlessFrame;
+    if (recorder) recorder->FrameStart(dt);
     engine.Frame(dt);
-    if (recorder) recorder->FrameDone(dt);
+    if (recorder) recorder->FrameDone();
     // Every frame's, the last one's too (a run may end in the frame a limit
     // stops), as a replay of the session sees them.
     RunEnded(summary);
@@ -396,8 +398,9 @@ void RunReplay(eng::Engine& engine, const eng::InputRecording& recording, RunSum
                                                         : eng::Platform::ApplicationState::Background);
     }
     HostKeys(in);
+    if (recorder) recorder->FrameStart(frame.realSeconds);
     engine.Frame(frame.realSeconds);
-    if (recorder) recorder->FrameDone(frame.realSeconds);
+    if (recorder) recorder->FrameDone();
     RunEnded(summary);
     const int64_t now = engine.time().frameCount;
     for (; check < recording.checks.size() && recording.checks[check].frame <= now; ++check) {
@@ -425,6 +428,10 @@ int Run(const Options& given) {
     }
     if (!warning.empty())
       std::fprintf(stderr, "hordefield: warning: %s: %s\n", given.replayFile.c_str(), warning.c_str());
+    // What a session that died left: played up to where it ends.
+    if (replay->cut)
+      std::fprintf(stderr, "hordefield: %s: %s; replaying its %zu frames\n", given.replayFile.c_str(),
+                   replay->cutNote.c_str(), replay->frames.size());
   } else if (!given.recordFile.empty() && !given.headless) {
     // A recorded window session keeps a clock of its own, started from the
     // real one and moved by the frames, so the replay's clock is the same.
@@ -438,6 +445,15 @@ int Run(const Options& given) {
   } catch (const game::DataError& e) {
     std::fprintf(stderr, "hordefield: bad data: %s\n", e.what());
     return 2;
+  }
+  if (replay) {
+    std::string error, warning;
+    if (!CheckAppConfig(*replay, error, warning)) {
+      std::fprintf(stderr, "hordefield: cannot replay %s: %s\n", given.replayFile.c_str(), error.c_str());
+      return 2;
+    }
+    if (!warning.empty())
+      std::fprintf(stderr, "hordefield: warning: %s: %s\n", given.replayFile.c_str(), warning.c_str());
   }
   game::Player::godMode = options.god;
   eng::Engine::Config config;
@@ -589,7 +605,7 @@ int Run(const Options& given) {
                    "%lld (it was the same at frame %lld)\n",
                    file, static_cast<long long>(verdict.firstDiff), static_cast<long long>(verdict.lastSame));
       status = 3;
-    } else if (trace->hash() != replay->finalHash) {
+    } else if (!replay->cut && trace->hash() != replay->finalHash) {
       std::fprintf(stderr,
                    "hordefield: the replay of %s did not follow the recorded session: its trace differs after "
                    "frame %lld (at the end of the session or in its summary)\n",

@@ -235,20 +235,37 @@ bool ParseInputRecording(std::span<const uint8_t> bytes, InputRecording& out, st
 
   bool ended = false;
   size_t index = 0;  // records read
+  // Past the settings and the save, a file that ends is a session that did
+  // not finish: its whole records are kept. The record it ends in must
+  // still look like one the writer makes, so that a damaged length in the
+  // middle of a file is not taken for the end of a session.
+  auto cutAt = [&](size_t at) {
+    out.cut = true;
+    out.cutNote = Cat("it is cut short after ", out.frames.size(), out.frames.size() == 1 ? " frame" : " frames",
+                      " (at byte ", at, ", with no end record: the session it holds did not finish)");
+    return true;
+  };
   while (c.left() > 0) {
     const size_t at = kMagic.size() + c.pos();
     if (ended) return error = Cat("it is damaged (bytes follow its end record, at byte ", at, ")"), false;
-    if (c.left() < kRecordHead) return error = Cat("it is cut short (it ends inside a record at byte ", at, ")"), false;
+    if (c.left() < kRecordHead) {
+      if (index >= 2) return cutAt(at);
+      return error = Cat("it is cut short (it ends inside a record at byte ", at, ")"), false;
+    }
     std::span<const uint8_t> head = c.Bytes(kRecordHead);
     Cursor headCursor(head);
     uint8_t type = 0;
     uint32_t length = 0;
     headCursor.U8(type);
     headCursor.U32(length);
-    if (c.left() < static_cast<uint64_t>(length) + kRecordTail)
+    if (c.left() < static_cast<uint64_t>(length) + kRecordTail) {
+      const bool plausible = (type == kFrame && length >= 8 && (length - 8) % kEventBytes == 0) ||
+                             ((type == kCheck || type == kEnd) && length == 16);
+      if (index >= 2 && plausible) return cutAt(at);
       return error =
                  Cat("it is cut short (the record at byte ", at, " needs ", length, " bytes; ", c.left(), " are left)"),
              false;
+    }
     std::span<const uint8_t> payload = c.Bytes(length);
     uint32_t stored = 0;
     c.U32(stored);
@@ -293,10 +310,10 @@ bool ParseInputRecording(std::span<const uint8_t> bytes, InputRecording& out, st
     if (!ok) return error = Cat("it is damaged (", why, ", at byte ", at, ")"), false;
     ++index;
   }
-  if (!ended)
-    return error = Cat("it is cut short after ", out.frames.size(), out.frames.size() == 1 ? " frame" : " frames",
-                       " (it has no end record: the session it holds did not finish)"),
-           false;
+  if (!ended) {
+    if (index < 2) return error = "it is cut short (it ends before its settings and save)", false;
+    return cutAt(kMagic.size() + c.pos());
+  }
   return true;
 }
 
@@ -398,7 +415,7 @@ void InputRecordingWriter::Event(const InputEvent& e) {
   ++frameEventCount_;
 }
 
-void InputRecordingWriter::EndFrame(float realSeconds) {
+void InputRecordingWriter::WriteFrame(float realSeconds) {
   if (!file_) return;
   scratch_.clear();
   PutF32(scratch_, realSeconds);
@@ -407,8 +424,10 @@ void InputRecordingWriter::EndFrame(float realSeconds) {
   Record(kFrame, scratch_);
   frameEvents_.clear();
   frameEventCount_ = 0;
-  // About once a second on disk, so a session that dies leaves most of itself.
-  if (++frames_ % 64 == 0) std::fflush(file_);
+  ++frames_;
+  // Handed to the system before the frame runs: a crash inside it, or a
+  // kill, loses nothing the replay needs to get there (one write a frame).
+  if (std::fflush(file_) != 0) failed_ = true;
 }
 
 void InputRecordingWriter::Check(int64_t frame, uint64_t hash) {
@@ -417,6 +436,7 @@ void InputRecordingWriter::Check(int64_t frame, uint64_t hash) {
   PutU64(scratch_, static_cast<uint64_t>(frame));
   PutU64(scratch_, hash);
   Record(kCheck, scratch_);
+  if (std::fflush(file_) != 0) failed_ = true;
 }
 
 bool InputRecordingWriter::Finish(uint64_t finalHash, std::string& error) {

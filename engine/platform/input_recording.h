@@ -16,10 +16,14 @@
 //   str: u16 length and the bytes; event: u8 kind, i64 code, f32 x, f32 y.
 // A check holds the hash of what the program observed (its trace) after
 // that frame, so a replay can tell where it stopped following the session.
+// A frame's record is on disk before the frame runs, so a session that dies
+// (a crash, a kill, a power cut) leaves a file that ends after whole records
+// or inside its last one, holding the frame it died in.
 //
 // The file comes from outside (a player's bug report): reading checks
 // every length, count, value and checksum before anything is played, and
-// refuses a foreign, damaged or cut file with a reason.
+// refuses a foreign or damaged file with a reason. A file cut short after
+// its settings and save is read up to its last whole record, and says so.
 #pragma once
 
 #include <cstdint>
@@ -54,7 +58,11 @@ struct InputRecording {
   std::vector<Frame> frames;
   std::vector<InputEvent> events;  // every frame's, in order
   std::vector<Check> checks;       // frames in increasing order
-  uint64_t finalHash = 0;
+  uint64_t finalHash = 0;          // only in a file that is not cut
+  // The file ends before its end record (the session did not finish): what
+  // it holds is its whole records, and `cutNote` says where it ends.
+  bool cut = false;
+  std::string cutNote;
 
   // A setting's value, or nullptr when the recording has none by that key.
   const std::string* Setting(std::string_view key) const;
@@ -63,17 +71,19 @@ struct InputRecording {
   }
 };
 
-// Checks `bytes` as a whole recording. False, with the reason in words in
-// `error` and `out` left unspecified, when it is not one.
+// Checks `bytes` as a recording. False, with the reason in words in
+// `error` and `out` left unspecified, when it is not one. A recording cut
+// short after its save (and not damaged before the cut) is one: `out.cut`.
 bool ParseInputRecording(std::span<const uint8_t> bytes, InputRecording& out, std::string& error);
 // Reads and checks the file at `path` (ParseInputRecording); the reason
 // also covers a file that cannot be read or is too large.
 bool ReadInputRecording(const std::string& path, InputRecording& out, std::string& error);
 
 // Writes a recording while the session runs: Open, then for every frame the
-// events as they come and EndFrame, any checks, and Finish at the end. Only a
-// finished file can be played back. Keeps its buffers between frames, so
-// steady play allocates nothing.
+// events as they come and WriteFrame before the frame runs, any checks after
+// it, and Finish at the end. Every record goes to the file as it is made, so
+// a session that dies leaves all it played. Keeps its buffers between
+// frames, so steady play allocates nothing.
 class InputRecordingWriter {
  public:
   InputRecordingWriter() = default;
@@ -87,8 +97,9 @@ class InputRecordingWriter {
             const std::vector<std::pair<std::string, int32_t>>& save, std::string& error);
   // An event of the frame in progress.
   void Event(const InputEvent& event);
-  // Ends the frame in progress, which took `realSeconds`.
-  void EndFrame(float realSeconds);
+  // Writes the frame about to run, given `realSeconds`, with the events so
+  // far; later events belong to the next frame.
+  void WriteFrame(float realSeconds);
   void Check(int64_t frame, uint64_t hash);
   // Writes the end record and closes the file; false when anything on the
   // way could not be written.

@@ -1,10 +1,12 @@
 // Session recordings: every host call reaches the input's door once, a
-// written recording reads back as written, and a foreign, damaged, cut or
+// written recording reads back as written, a file cut short (a session that
+// died) reads up to its last whole record, and a foreign, damaged or
 // oversized file is refused with its reason before anything is played.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -45,7 +47,7 @@ std::vector<uint8_t> GoodFile() {
   w.Event({Kind::ScreenSize, 0, {540, 960}});
   w.Event({Kind::PointerDown, 0, {10.5f, 20.25f}});
   w.Event({Kind::Key, static_cast<int64_t>(eng::Key::Escape), {1, 0}});
-  w.EndFrame(0.016f);
+  w.WriteFrame(0.016f);
   w.Event({Kind::TouchDown, 1ll << 40, {1, 2}});
   w.Event({Kind::TouchMove, 1ll << 40, {3, 4}});
   w.Event({Kind::TouchUp, 1ll << 40, {5, 6}});
@@ -53,9 +55,9 @@ std::vector<uint8_t> GoodFile() {
   w.Event({Kind::PointerUp, 0, {8, 9}});
   w.Event({Kind::Focus, 0, {0, 0}});
   w.Event({Kind::Stick, 0, {0.6f, -0.8f}});
-  w.EndFrame(0.5f);
+  w.WriteFrame(0.5f);
   w.Check(2, 0x1234567890abcdefull);
-  w.EndFrame(0);
+  w.WriteFrame(0);
   EXPECT_TRUE(w.Finish(42, error)) << error;
   std::vector<uint8_t> bytes = ReadBytes(path);
   fs::remove(path);
@@ -208,9 +210,16 @@ TEST(InputRecording, AForeignDamagedOrCutFileIsRefusedWithItsReason) {
        "newer game"},
       {"format 0", [](auto) { return Header(0); }, "recording format 0"},
       {"cut inside the header", [](auto b) { return std::vector<uint8_t>(b.begin(), b.begin() + 10); }, "cut short"},
-      {"cut inside a record", [](auto b) { return std::vector<uint8_t>(b.begin(), b.end() - 7); }, "cut short"},
-      {"cut before the end record", [](auto b) { return std::vector<uint8_t>(b.begin(), b.end() - (5 + 16 + 4)); },
-       "no end record"},
+      {"cut inside the settings", [](auto b) { return std::vector<uint8_t>(b.begin(), b.begin() + 20); }, "cut short"},
+      {"a frame record cut to a length no frame has",
+       [](auto) {
+         std::vector<uint8_t> f = FileWith(Record('F', Frame(0.1f, {{key, 1, 1, 0}})), 1);
+         const size_t frameAt = Join({Header(), Record('S', Empty()), Record('P', Empty())}).size();
+         f[frameAt + 1] = 200;  // the length: 200 bytes hold no whole number of events
+         f.resize(frameAt + 30);
+         return f;
+       },
+       "cut short (the record"},
       {"a flipped byte in a frame",
        [](auto b) {
          b[b.size() / 2] ^= 0x10;
@@ -284,6 +293,81 @@ TEST(InputRecording, AForeignDamagedOrCutFileIsRefusedWithItsReason) {
     EXPECT_FALSE(eng::ParseInputRecording(d.make(good), r, error)) << d.name;
     EXPECT_NE(error.find(d.reason), std::string::npos) << d.name << ": " << error;
   }
+}
+
+// A session that dies leaves its file cut anywhere after the save: at every
+// such byte the file reads as the frames and checks wholly before the cut.
+TEST(InputRecording, AFileCutAnywhereAfterItsSaveReadsUpToItsLastWholeRecord) {
+  const std::vector<uint8_t> good = GoodFile();
+  InputRecording whole;
+  std::string error;
+  ASSERT_TRUE(eng::ParseInputRecording(good, whole, error)) << error;
+  EXPECT_FALSE(whole.cut);
+  // Where each record ends, from the records' own lengths.
+  size_t saveEnd = 0;
+  std::vector<size_t> frameEnds, checkEnds;
+  for (size_t at = 8 + 4; at < good.size();) {
+    uint32_t length = good[at + 1] | (good[at + 2] << 8) | (good[at + 3] << 16) | (uint32_t(good[at + 4]) << 24);
+    const size_t end = at + 5 + length + 4;
+    if (good[at] == 'P') saveEnd = end;
+    if (good[at] == 'F') frameEnds.push_back(end);
+    if (good[at] == 'C') checkEnds.push_back(end);
+    at = end;
+  }
+  ASSERT_GT(saveEnd, 12u);
+  ASSERT_EQ(frameEnds.size(), 3u);
+  ASSERT_EQ(checkEnds.size(), 1u);
+  for (size_t size = 0; size < good.size(); ++size) {
+    InputRecording r;
+    const bool read = eng::ParseInputRecording(std::span(good.data(), size), r, error);
+    if (size < saveEnd) {
+      EXPECT_FALSE(read) << "cut at " << size << " before the save is whole";
+      continue;
+    }
+    ASSERT_TRUE(read) << "cut at " << size << ": " << error;
+    EXPECT_TRUE(r.cut) << size;
+    const size_t frames = std::count_if(frameEnds.begin(), frameEnds.end(), [&](size_t e) { return e <= size; });
+    const size_t checks = std::count_if(checkEnds.begin(), checkEnds.end(), [&](size_t e) { return e <= size; });
+    EXPECT_EQ(r.frames.size(), frames) << size;
+    EXPECT_EQ(r.checks.size(), checks) << size;
+    EXPECT_EQ(r.save, whole.save) << size;
+    EXPECT_NE(r.cutNote.find(std::to_string(frames) + (frames == 1 ? " frame" : " frames")), std::string::npos)
+        << r.cutNote;
+    for (size_t f = 0; f < frames; ++f) {
+      ASSERT_EQ(r.frames[f].eventCount, whole.frames[f].eventCount);
+      EXPECT_EQ(r.frames[f].realSeconds, whole.frames[f].realSeconds);
+    }
+  }
+  // A byte changed before the cut is still damage, not a cut.
+  std::vector<uint8_t> flipped(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(frameEnds[1]) + 3);
+  flipped[frameEnds[0] + 9] ^= 0x10;
+  InputRecording r;
+  EXPECT_FALSE(eng::ParseInputRecording(flipped, r, error));
+  EXPECT_NE(error.find("checksum"), std::string::npos) << error;
+}
+
+// The writer hands every record to the system as it is made: a file read
+// while the session still runs (or after it died) holds every frame begun.
+TEST(InputRecording, EveryFrameIsOnDiskBeforeItRuns) {
+  const fs::path path = TempPath("live");
+  eng::InputRecordingWriter w;
+  std::string error;
+  ASSERT_TRUE(w.Open(path.string(), {{"seed", "7"}}, {{"Coin", 1}}, error)) << error;
+  for (int frame = 1; frame <= 5; ++frame) {
+    w.Event({Kind::PointerDown, 0, {float(frame), 0}});
+    w.WriteFrame(1.0f / 60);
+    InputRecording r;
+    ASSERT_TRUE(eng::ReadInputRecording(path.string(), r, error)) << error;
+    EXPECT_TRUE(r.cut);
+    ASSERT_EQ(r.frames.size(), size_t(frame));
+    EXPECT_EQ(r.EventsOf(r.frames.back())[0].position.x, float(frame));
+  }
+  EXPECT_TRUE(w.Finish(1, error)) << error;
+  InputRecording r;
+  ASSERT_TRUE(eng::ReadInputRecording(path.string(), r, error)) << error;
+  EXPECT_FALSE(r.cut);
+  EXPECT_EQ(r.frames.size(), 5u);
+  fs::remove(path);
 }
 
 TEST(InputRecording, AMissingFileAFolderOrAHugeFileIsRefusedUnread) {
