@@ -31,6 +31,7 @@
 #include "game/ui/CoinRender.h"
 #include "game/ui/EndGamePanel.h"
 #include "game/ui/HurtEdge.h"
+#include "game/ui/KeyFocus.h"
 #include "game/ui/PausePanel.h"
 #include "game/ui/RandomChest.h"
 #include "game/ui/RandomChestImg.h"
@@ -1159,6 +1160,38 @@ void Wire(Hud& h) {
   });
 }
 
+// Keys and a pad on the panels: each panel's buttons as a focus group, and
+// what the pad's B does there.
+void WireKeys(Hud& h) {
+  auto group = [](eng::GameObject& panel, std::vector<eng::Button*> preferred) -> FocusGroup& {
+    auto& g = panel.AddComponent<FocusGroup>();
+    g.preferred = std::move(preferred);
+    return g;
+  };
+  // B declines the revive; Escape stays the pause key, and a run lost by
+  // a stray press of it would cost too much.
+  FocusGroup& revive = group(h.revive->gameObject(), {h.reviveTicketBtn, h.reviveAdBtn});
+  revive.back = [no = h.reviveNoThanksBtn] { no->Click(); };
+  revive.escapeBacks = false;
+  // The end of a run starts on the way on; B does nothing there.
+  group(h.end->gameObject(), {h.win.proceed, h.lose.proceed});
+  // The chest: B takes the free reward, the least a player can take.
+  FocusGroup& chest = group(h.chest->gameObject(), {h.takeAllBtn, h.freeBtn, h.coinBtn});
+  chest.back = [free = h.freeBtn, coin = h.coinBtn] {
+    if (free->gameObject().activeInHierarchy())
+      free->Click();
+    else
+      coin->Click();
+  };
+  // The pause panel: B resumes (Escape already does, through the back key).
+  FocusGroup& pause = group(*h.pausePanel, {h.resumeBtn});
+  pause.back = [resume = h.resumeBtn] { resume->Click(); };
+  pause.escapeBacks = false;
+  // The menu's offer: B closes it.
+  FocusGroup& offer = group(h.offer->gameObject(), {h.offerWatchBtn});
+  offer.back = [close = h.offerCloseBtn] { close->Click(); };
+}
+
 }  // namespace
 
 void BuildHudContent(eng::Engine& engine, ChapterScene& scene) {
@@ -1218,6 +1251,8 @@ void BuildHudContent(eng::Engine& engine, ChapterScene& scene) {
   BuildTopBar(h);
   BuildOverlays(h);
   Wire(h);
+  WireKeys(h);
+  KeyFocus::Build(engine);
 }
 
 void BuildCurrencyLabels(eng::GameObject& parent, UIManager& ui, bool spendMark) {

@@ -24,7 +24,9 @@
 #include "game/content/WorldContent.h"
 #include "game/player/HeroSkin.h"
 #include "game/player/Player.h"
+#include "game/run/GameManager.h"
 #include "game/ui/GroundPanel.h"
+#include "game/ui/KeyFocus.h"
 #include "game/ui/ShopPanel.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UpgradePanel.h"
@@ -451,6 +453,30 @@ void BuildShopContent(eng::Engine& engine, const ShopParts& parts) {
   auto& cover = shopPanel.AddComponent<MenuCover>();
   cover.covered = {&heroes.gameObject(), ui->offerBtn ? &ui->offerBtn->gameObject() : nullptr, ui->settingBtn,
                    ui->settingList, ui->levelText ? &ui->levelText->gameObject() : nullptr};
+
+  // Keys and a pad. The menu's buttons lie on two canvases; they take keys
+  // while the menu is up (the run has not started), under any panel over
+  // them. B closes the settings list.
+  auto& menuKeys = menu.AddComponent<FocusGroup>();
+  menuKeys.roots = {&menu, parts.canvas};
+  menuKeys.preferred = {parts.startButton};
+  menuKeys.layer = 0;
+  menuKeys.confirmHidden = true;
+  menuKeys.live = [] { return GameManager::instance && GameManager::instance->gameState == GameState::Awake; };
+  menuKeys.back = [ui] {
+    if (ui->settingList && ui->settingList->activeSelf()) ui->settingList->SetActive(false);
+  };
+  // The shop: B goes from a hero back to the heroes, and from there out.
+  auto& shopKeys = shopPanel.AddComponent<FocusGroup>();
+  shopKeys.preferred = {shop->buyBtn, shop->upgradeBtn, shop->selectBtn};
+  shopKeys.back = [shop, &shopPanel] {
+    if (shop->charInfo && shop->charInfo->activeSelf())
+      shop->BackToCharList();
+    else
+      shopPanel.SetActive(false);
+  };
+  auto& groundKeys = picker.gameObject().AddComponent<FocusGroup>();
+  groundKeys.back = [&picker] { picker.Close(); };
 }
 
 }  // namespace game

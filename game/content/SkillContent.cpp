@@ -39,6 +39,7 @@
 #include "game/types.h"
 #include "game/ui/BonusSkillPanel.h"
 #include "game/ui/ChoiceFocus.h"
+#include "game/ui/KeyFocus.h"
 #include "game/ui/PanelController.h"
 #include "game/ui/ShowSkill.h"
 #include "game/ui/SkillListRender.h"
@@ -804,6 +805,8 @@ void BuildBonusOffer(eng::GameObject& panelObject) {
     bonus->Claim();
   });
   button("RejectButton", "No, thanks", {0, -450}, {0.4f, 0.4f, 0.45f, 1}).AddListener([bonus] { bonus->Reject(); });
+  // Keys and a pad: the claim first; B (or Escape) says no.
+  panelObject.AddComponent<FocusGroup>().back = [bonus] { bonus->Reject(); };
 }
 
 // ---------------------------------------------------------------------------

@@ -8,7 +8,7 @@
 #include "game/player/MusicManager.h"
 #include "game/player/TargetIndicator.h"
 #include "game/run/GameManager.h"
-#include "game/ui/ChoiceFocus.h"
+#include "game/ui/KeyFocus.h"
 
 namespace game {
 
@@ -85,8 +85,8 @@ void Move::ResumeGesture() {
   if (!gm) return;
   if (gm->gameState != GameState::Play) return;
   eng::Input& input = gameObject().engine().input();
-  if (!input.GetPointerDown() && !ChoiceFocus::ConfirmPressed(input)) return;
-  ChoiceFocus::ConsumeConfirm(input);
+  if (!input.GetPointerDown() && !FocusKeys::ConfirmPressed(input)) return;
+  FocusKeys::ConsumeConfirm(input);
   if (gm->prevState == GameState::Revive) gm->Boom();
   if (gm->continueText) gm->continueText->SetActive(false);
   eng::Time::SetTimeScale(1);

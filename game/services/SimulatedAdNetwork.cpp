@@ -9,6 +9,7 @@
 #include "engine/core/strings.h"
 #include "engine/platform/platform.h"
 #include "game/content/DataFile.h"
+#include "game/ui/KeyFocus.h"
 
 namespace game {
 
@@ -558,6 +559,11 @@ void SimulatedAdNetwork::BuildOverlay() {
   closeButton_ = &close.AddComponent<eng::Button>();
   closeButton_->AddListener([this] { Close(); });
   FillLabel(close, "X", 52, white);
+  // Keys and a pad: the close button is all there is; B closes too. Above
+  // every other group, as the overlay is above every panel.
+  auto& keys = o.AddComponent<FocusGroup>();
+  keys.layer = 2;
+  keys.back = [this] { closeButton_->Click(); };
 }
 
 void SimulatedAdNetwork::BuildMRec() {

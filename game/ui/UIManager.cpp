@@ -10,7 +10,6 @@
 #include "game/run/GameManager.h"
 #include "game/run/Settings.h"
 #include "game/services/MediatedAdsClient.h"
-#include "game/ui/ChoiceFocus.h"
 #include "game/ui/CoinRender.h"
 #include "game/ui/TicketRender.h"
 #include "game/ui/UpgradePanel.h"
@@ -206,20 +205,8 @@ void UIManager::FloatStickClick() {
 }
 
 void UIManager::PadShortcuts() {
-  eng::Input& input = gameObject().engine().input();
-  if (input.GetKeyDown(eng::Key::PadStart)) BackPressed();
-  GameManager* gm = GameManager::instance;
-  if (!gm || gm->gameState != GameState::Awake || !gm->startBtn || !ChoiceFocus::ConfirmPressed(input)) return;
-  // Only while nothing (the shop, an offer, the settings) lies over PLAY.
-  auto* play = gm->startBtn->GetComponent<eng::Button>();
-  eng::UiSystem* ui = eng::UiSystem::Get();
-  if (!play || !ui || !gm->startBtn->activeInHierarchy()) return;
-  const auto* rect = gm->startBtn->GetComponent<eng::RectTransform>();
-  const eng::Graphic* top = rect ? ui->Raycast(ui->ScreenCenter(*rect)) : nullptr;
-  if (!top || &top->gameObject() != gm->startBtn) return;
-  ChoiceFocus::ConsumeConfirm(input);
-  if (ui->onButtonTap) ui->onButtonTap();
-  play->Click();
+  // Enter and the pad's A press PLAY through the menu's focus group.
+  if (gameObject().engine().input().GetKeyDown(eng::Key::PadStart)) BackPressed();
 }
 
 void UIManager::DamageNumbersClick() {

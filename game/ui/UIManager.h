@@ -121,7 +121,7 @@ class UIManager : public eng::Component {
   void ShowSwitch(eng::GameObject* button, bool on);
   void ShowSoundIcon(bool on);
   void CloseSettingsOnTapOff();
-  // The pad's Start pauses and resumes; Enter or the pad's A presses PLAY.
+  // The pad's Start pauses and resumes.
   void PadShortcuts();
   // Flips child 0 and child 1; true when child 0 is now active.
   static bool FlipSwitch(eng::GameObject* button);
