@@ -14,7 +14,9 @@
 #include "game/services/SimulatedAdNetwork.h"
 #include "game/skills/SkillManager.h"
 #include "game/ui/BonusSkillPanel.h"
+#include "game/ui/ChoiceFocus.h"
 #include "game/ui/EndGamePanel.h"
+#include "game/ui/KeyFocus.h"
 #include "game/ui/RevivePanel.h"
 #include "game/ui/ShopPanel.h"
 #include "game/ui/ShowSkill.h"
@@ -48,6 +50,10 @@ Bot::Bot(eng::Engine& engine, Config config) : engine_(engine), config_(config),
 
 void Bot::Tap(eng::Vec2 screen, const char* what) {
   ReleaseStick();
+  if (config_.keysOnly) {
+    PressToward(screen, what);
+    return;
+  }
   input_.PointerDown(screen);
   tapPending_ = true;
   tapAt_ = screen;
@@ -80,12 +86,20 @@ bool Bot::TapButtonIn(eng::GameObject* root, std::initializer_list<const char*> 
 
 void Bot::ReleaseStick() {
   if (!steering_) return;
-  input_.PointerUp(stickCenter_);
+  if (config_.keysOnly)
+    input_.SetStick({0, 0});
+  else
+    input_.PointerUp(stickCenter_);
   steering_ = false;
 }
 
 void Bot::BeforeFrame() {
   ++frame_;
+  if (keyDown_ != eng::Key::Count) {
+    input_.SetKey(keyDown_, false);
+    keyDown_ = eng::Key::Count;
+    return;
+  }
   if (tapPending_) {
     input_.PointerUp(tapAt_);
     tapPending_ = false;
@@ -327,6 +341,17 @@ void Bot::ChooseSkill() {
 void Bot::Steer() {
   game::GameManager* gm = game::GameManager::instance;
   eng::UiSystem* ui = eng::UiSystem::Get();
+  if (config_.keysOnly) {
+    // The pad's stick: no joystick on screen to drag.
+    if (--retarget_ <= 0 || !steering_) {
+      direction_ = ChooseDirection();
+      retarget_ = kRetargetFrames;
+    }
+    steering_ = true;
+    lastAction_ = "steer";
+    input_.SetStick(direction_ * 0.9f);
+    return;
+  }
   if (!gm || !ui || !Active(gm->joystick)) {
     ReleaseStick();
     return;
@@ -455,6 +480,63 @@ eng::Vec2 Bot::BossDodge(eng::Vec3 hero) {
     away += dir * (1.0f - dist / reach);
   }
   return away;
+}
+
+// --- keys only (--bot-keys) ---------------------------------------------------------
+
+void Bot::PressKey(eng::Key key, const char* what) {
+  input_.SetKey(key, true);
+  keyDown_ = key;
+  cooldown_ = kTapCooldownFrames;
+  lastAction_ = what;
+}
+
+void Bot::PressToward(eng::Vec2 screen, const char* what) {
+  using eng::Key;
+  eng::UiSystem* ui = eng::UiSystem::Get();
+  const eng::Graphic* hit = ui ? ui->Raycast(screen) : nullptr;
+  const eng::Button* target = hit ? hit->gameObject().GetComponentInParent<eng::Button>() : nullptr;
+  // The level-up cards have a highlight of their own.
+  game::GameManager* gm = game::GameManager::instance;
+  if (const auto* cards =
+          gm && Active(gm->levelUpPanel) ? gm->levelUpPanel->GetComponent<game::ChoiceFocus>() : nullptr) {
+    int want = -1;
+    for (int i = 0; i < 3; ++i)
+      if (cards->cards[static_cast<size_t>(i)] && cards->cards[static_cast<size_t>(i)]->button == target) want = i;
+    if (want >= 0) {
+      if (!cards->highlightShown() || cards->focused() == want)
+        return PressKey(cards->highlightShown() ? Key::Enter : Key::Right, what);
+      return PressKey(cards->focused() < want ? Key::Right : Key::Left, what);
+    }
+  }
+  const game::KeyFocus* focus = game::KeyFocus::instance;
+  if (!target || !focus) return PressKey(Key::Enter, what);        // "Tap to continue"
+  if (!focus->highlightShown()) return PressKey(Key::Down, what);  // the first press shows the frame
+  if (focus->focused() == target) return PressKey(Key::Enter, what);
+  // The arrow whose step lands nearest the button, nearer than the frame is now.
+  const std::span<const eng::Rect> rects = focus->rects();
+  const auto index = [focus](const eng::Button* b) {
+    const auto all = focus->buttons();
+    const auto it = std::find(all.begin(), all.end(), b);
+    return it == all.end() ? -1 : static_cast<int>(it - all.begin());
+  };
+  const int from = index(focus->focused()), goal = index(target);
+  if (from < 0 || goal < 0) return PressKey(Key::Down, what);
+  const eng::Vec2 aim = rects[static_cast<size_t>(goal)].center();
+  const auto far = [&](int i) {
+    const eng::Vec2 d = rects[static_cast<size_t>(i)].center() - aim;
+    return d.x * d.x + d.y * d.y;
+  };
+  Key best = Key::Down;
+  float bestFar = far(from);
+  const std::pair<Key, eng::Vec2> arrows[] = {
+      {Key::Right, {1, 0}}, {Key::Left, {-1, 0}}, {Key::Up, {0, 1}}, {Key::Down, {0, -1}}};
+  for (const auto& [key, dir] : arrows)
+    if (const int next = game::KeyFocus::NextFocus(rects, from, dir); next >= 0 && far(next) < bestFar) {
+      best = key;
+      bestFar = far(next);
+    }
+  PressKey(best, what);
 }
 
 }  // namespace app

@@ -22,6 +22,10 @@ class Bot {
     // is watched once: what a player of a long campaign does.
     bool watchMenuAd = false;
     std::vector<int> takes;  // red skills taken first whenever offered (--bot-takes)
+    // Plays as a player on keys and a pad, never touching the screen
+    // (--bot-keys): the keys move the panels' highlight to what it would
+    // tap and press it, the pad's stick walks.
+    bool keysOnly = false;
   };
   Bot(eng::Engine& engine, Config config);
 
@@ -45,6 +49,10 @@ class Bot {
   // Where to step to get out of what the boss threatens (zero: nothing near).
   eng::Vec2 BossDodge(eng::Vec3 hero);
   void ReleaseStick();
+  // --bot-keys: one key press toward the button a tap at `screen` would
+  // press (Enter where no button is: "Tap to continue").
+  void PressToward(eng::Vec2 screen, const char* what);
+  void PressKey(eng::Key key, const char* what);
 
   eng::Engine& engine_;
   Config config_;
@@ -53,6 +61,7 @@ class Bot {
   // little, as a person would, before the next one.
   bool tapPending_ = false;
   eng::Vec2 tapAt_{};
+  eng::Key keyDown_ = eng::Key::Count;  // --bot-keys: the key to let go next frame
   int cooldown_ = 0;
   bool steering_ = false;
   eng::Vec2 stickCenter_{};

@@ -10,7 +10,7 @@ const char* Usage() {
   return "usage: hordefield [--headless] [--bot] [--chapter N] [--seed S]\n"
          "                  [--frames N | --minutes M] [--trace FILE] [--save-dir DIR]\n"
          "                  [--screenshot FILE [--at-frame N]] [--god] [--offline] [--runs N]\n"
-         "                  [--bot-takes T,T,...] [--record FILE] [--help]\n"
+         "                  [--bot-takes T,T,...] [--bot-keys] [--record FILE] [--help]\n"
          "       hordefield --replay FILE [--trace FILE] [--record FILE]\n"
          "       hordefield save list|get KEY|set KEY VALUE [--save-dir DIR]\n"
          "\n"
@@ -30,6 +30,8 @@ const char* Usage() {
          "                     shopping between them; --frames/--minutes limit each run\n"
          "  --bot-takes LIST   red skill tags (0 to 20, comma-separated) the bot takes\n"
          "                     first whenever a choice offers one\n"
+         "  --bot-keys         the bot plays by keys and a pad's stick alone, never\n"
+         "                     touching the screen\n"
          "  --record FILE      write every input of the session (pointer, touches, keys,\n"
          "                     focus, window size, frame times), its settings and the save\n"
          "                     it started from to FILE, for a bug report\n"
@@ -126,6 +128,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       if (!value(o.recordFile) || o.recordFile.empty()) return {std::nullopt, "--record needs a file name"};
     } else if (a == "--replay") {
       if (!value(o.replayFile) || o.replayFile.empty()) return {std::nullopt, "--replay needs a file name"};
+    } else if (a == "--bot-keys") {
+      o.botKeys = true;
     } else if (a == "--bot-takes") {
       if (!value(v) || !ParseTags(v, o.botTakes))
         return {std::nullopt, "--bot-takes needs red skill tags from 0 to 20, separated by commas"};
@@ -135,6 +139,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
   }
   if (sawFrames && sawMinutes) return {std::nullopt, "--frames and --minutes cannot be used together"};
   if (o.runs > 0 && (!o.headless || !o.bot)) return {std::nullopt, "--runs needs --headless and --bot"};
+  if (o.botKeys && !o.bot && o.replayFile.empty()) return {std::nullopt, "--bot-keys needs --bot"};
   if (o.atFrame > 0 && o.screenshotFile.empty()) return {std::nullopt, "--at-frame needs --screenshot"};
   if (!o.replayFile.empty()) {
     // The recording brings its settings and its input; these would fight it.
@@ -150,6 +155,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         {!o.screenshotFile.empty(), "--screenshot"},
         {o.runs > 0, "--runs"},
         {!o.botTakes.empty(), "--bot-takes"},
+        {o.botKeys, "--bot-keys"},
     };
     for (const auto& [given, name] : conflicts)
       if (given)

@@ -24,6 +24,7 @@ struct Options {
   bool help = false;
   int runs = 0;               // 0: one run; N: a headless campaign of N runs on one save
   std::vector<int> botTakes;  // red skills the bot takes first when offered
+  bool botKeys = false;       // the bot plays by keys and the pad's stick only
   std::string recordFile;     // --record: every input of the session goes here
   std::string replayFile;     // --replay: a recorded session played back headless
 };

@@ -536,7 +536,8 @@ int Run(const Options& given) {
   if (options.bot)
     bot = std::make_unique<Bot>(engine, Bot::Config{.retryAtEnd = !options.headless || options.runs > 0,
                                                     .watchMenuAd = options.runs > 0,
-                                                    .takes = options.botTakes});
+                                                    .takes = options.botTakes,
+                                                    .keysOnly = options.botKeys});
   // --- the recording: from here on every input is heard at the door ---
   std::unique_ptr<SessionRecorder> recorder;
   if (!options.recordFile.empty()) {

@@ -61,6 +61,7 @@ const std::vector<FocusGroup*>& FocusGroup::Shown() {
 void FocusGroup::OnEnable() {
   // Each opening starts again on the preferred button.
   focused_ = nullptr;
+  moved_ = false;
   ShownList().push_back(this);
 }
 
@@ -167,13 +168,16 @@ void KeyFocus::Update() {
   const bool wasShown = highlightShown();
   Collect(*top);
   if (IndexOf(top->focused_) < 0) {
+    // The framed button went away (another view of the panel): start over.
+    top->moved_ = false;
     top->focused_ = buttons_.empty() ? nullptr : buttons_.front();
+  }
+  if (!top->moved_)
     for (eng::Button* b : top->preferred)
       if (IndexOf(b) >= 0) {
         top->focused_ = b;
         break;
       }
-  }
 
   const Vec2 step = keys_.Step(input);
   if (step != Vec2{0, 0}) {
@@ -181,12 +185,14 @@ void KeyFocus::Update() {
     // The first press of a player who comes to keys only shows where the
     // frame is.
     const int next = wasShown ? NextFocus(rects_, IndexOf(top->focused_), step) : -1;
-    if (next >= 0) top->focused_ = buttons_[static_cast<size_t>(next)];
+    if (next >= 0) {
+      top->focused_ = buttons_[static_cast<size_t>(next)];
+      top->moved_ = true;
+    }
   }
 
   eng::UiSystem* ui = eng::UiSystem::Get();
-  const bool backPressed =
-      input.GetKeyDown(Key::PadB) || (top->escapeBacks && input.GetKeyDown(Key::Escape));
+  const bool backPressed = input.GetKeyDown(Key::PadB) || (top->escapeBacks && input.GetKeyDown(Key::Escape));
   if (backPressed && top->back) {
     input.ConsumeKeyDown(Key::PadB);
     if (top->escapeBacks) input.ConsumeKeyDown(Key::Escape);

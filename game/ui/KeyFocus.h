@@ -88,13 +88,16 @@ class FocusGroup : public eng::Component {
  private:
   friend class KeyFocus;
   eng::Button* focused_ = nullptr;
+  // The player moved the frame since the group (or its view) came up; until
+  // then a preferred button that shows late takes the frame.
+  bool moved_ = false;
   static std::vector<FocusGroup*>& ShownList();
 };
 
 class KeyFocus : public eng::Component {
  public:
   static inline KeyFocus* instance = nullptr;
-  static constexpr float kMargin = 14;    // canvas units between a button and its frame
+  static constexpr float kMargin = 14;     // canvas units between a button and its frame
   static constexpr float kThickness = 10;  // the frame's bars
 
   eng::RectTransform* frame = nullptr;  // on its own canvas over the panels
@@ -108,6 +111,9 @@ class KeyFocus : public eng::Component {
   // The button the keys act on now, and whether the frame shows it.
   eng::Button* focused() const { return current_ ? current_->focused_ : nullptr; }
   bool highlightShown() const { return frame && frame->gameObject().activeSelf(); }
+  // The top group's buttons as last seen (and where they are, in canvas units).
+  std::span<eng::Button* const> buttons() const { return buttons_; }
+  std::span<const eng::Rect> rects() const { return rects_; }
 
   // Where a step of `direction` from button `from` goes among the buttons
   // at `rects` (canvas units): the nearest one that way, ahead of the
