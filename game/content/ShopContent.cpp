@@ -24,7 +24,6 @@
 #include "game/content/WorldContent.h"
 #include "game/player/HeroSkin.h"
 #include "game/player/Player.h"
-#include "game/run/GameManager.h"
 #include "game/ui/GroundPanel.h"
 #include "game/ui/KeyFocus.h"
 #include "game/ui/ShopPanel.h"
@@ -455,14 +454,16 @@ void BuildShopContent(eng::Engine& engine, const ShopParts& parts) {
                    ui->settingList, ui->levelText ? &ui->levelText->gameObject() : nullptr};
 
   // Keys and a pad. The menu's buttons lie on two canvases; they take keys
-  // while the menu is up (the run has not started), under any panel over
-  // them. B closes the settings list.
+  // while the menu is up, under any panel over them. B closes the settings
+  // list.
   auto& menuKeys = menu.AddComponent<FocusGroup>();
   menuKeys.roots = {&menu, parts.canvas};
   menuKeys.preferred = {parts.startButton};
   menuKeys.layer = 0;
   menuKeys.confirmHidden = true;
-  menuKeys.live = [] { return GameManager::instance && GameManager::instance->gameState == GameState::Awake; };
+  // While PLAY shows: at the first start and after a retry (which keeps
+  // the lost run's state until PLAY).
+  menuKeys.live = [start = parts.startButton] { return start && start->gameObject().activeInHierarchy(); };
   menuKeys.back = [ui] {
     if (ui->settingList && ui->settingList->activeSelf()) ui->settingList->SetActive(false);
   };

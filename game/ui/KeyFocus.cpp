@@ -62,6 +62,7 @@ void FocusGroup::OnEnable() {
   // Each opening starts again on the preferred button.
   focused_ = nullptr;
   moved_ = false;
+  wasLive_ = false;
   ShownList().push_back(this);
 }
 
@@ -91,6 +92,20 @@ FocusGroup* KeyFocus::Top() const {
   for (FocusGroup* g : FocusGroup::Shown())
     if (&g->gameObject().engine() == &gameObject().engine() && (!top || g->layer >= top->layer) && g->Live()) top = g;
   return top;
+}
+
+void KeyFocus::NoteLive() {
+  // A group that comes back (the menu after a run) starts over on its
+  // preferred button, as a panel does each time it opens.
+  for (FocusGroup* g : FocusGroup::Shown()) {
+    if (&g->gameObject().engine() != &gameObject().engine()) continue;
+    const bool live = g->Live();
+    if (live && !g->wasLive_) {
+      g->focused_ = nullptr;
+      g->moved_ = false;
+    }
+    g->wasLive_ = live;
+  }
 }
 
 bool KeyFocus::Reachable(const eng::Button& b, const eng::UiSystem& ui) const {
@@ -156,6 +171,7 @@ int KeyFocus::NextFocus(std::span<const eng::Rect> rects, int from, Vec2 directi
 
 void KeyFocus::Update() {
   eng::Input& input = gameObject().engine().input();
+  NoteLive();
   FocusGroup* top = Top();
   if (top != current_) {
     current_ = top;

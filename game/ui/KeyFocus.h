@@ -91,6 +91,7 @@ class FocusGroup : public eng::Component {
   // The player moved the frame since the group (or its view) came up; until
   // then a preferred button that shows late takes the frame.
   bool moved_ = false;
+  bool wasLive_ = false;
   static std::vector<FocusGroup*>& ShownList();
 };
 
@@ -125,6 +126,7 @@ class KeyFocus : public eng::Component {
 
  private:
   friend class FocusGroup;
+  void NoteLive();
   void Collect(FocusGroup& group);
   void CollectUnder(eng::GameObject& g, const eng::UiSystem& ui);
   bool Reachable(const eng::Button& b, const eng::UiSystem& ui) const;

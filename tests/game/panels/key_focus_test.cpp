@@ -322,5 +322,25 @@ TEST_F(KeyFocusTest, AReviveByAdIsWatchedAndClosedWithTheKeys) {
   EXPECT_FLOAT_EQ(player().curHp, player().hp);
 }
 
+TEST_F(KeyFocusTest, AfterADefeatRetryTakesTheKeysBackToTheMenuOnPlay) {
+  StartRun();
+  player().ticket = 0;
+  Die();
+  ASSERT_TRUE(f.RunUntil([&] { return Shown("EndGamePanel"); }, 60 * 8)) << "the revive offer ran out";
+  Press(Key::Down);
+  EXPECT_EQ(Focused(), "RetryButton");
+  Press(Key::Enter);
+  ASSERT_TRUE(gm().startBtn->activeInHierarchy()) << "back on the menu";
+  Press(Key::Up);
+  EXPECT_TRUE(focus().highlightShown()) << "the menu takes keys after a retry too";
+  EXPECT_EQ(Focused(), "GroundBtn") << "it started on PLAY, and the press moved it up";
+  Press(Key::Down);
+  Press(Key::Left);
+  Press(Key::Up);
+  EXPECT_EQ(Focused(), "StartButton");
+  Press(Key::Enter);
+  EXPECT_TRUE(f.RunUntil([&] { return gm().gameState == GameState::Start; }, 900)) << "a second run, started by keys";
+}
+
 }  // namespace
 }  // namespace game::panels_test
