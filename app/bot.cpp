@@ -28,7 +28,7 @@ namespace app {
 namespace {
 
 constexpr int kTapCooldownFrames = 12;
-constexpr int kRetargetFrames = 20;
+constexpr int kRetargetFrames = 10;
 constexpr int kMenuAdPatienceFrames = 600;
 
 void CollectButtons(eng::GameObject& g, std::vector<eng::Button*>& out) {
@@ -46,6 +46,7 @@ bool Active(const eng::GameObject* g) {
 Bot::Bot(eng::Engine& engine, Config config) : engine_(engine), config_(config), input_(engine.input()) {
   scratch_.reserve(64);
   hazards_.reserve(32);
+  enemies_.reserve(1024);
 }
 
 void Bot::Tap(eng::Vec2 screen, const char* what) {
@@ -385,74 +386,121 @@ void Bot::AdjustComfort() {
   comfortKills_ = kills;
   comfortCheckFrame_ = frame_;
   if (gained < 15)
-    comfort_ = std::max(1.6f, comfort_ - 0.7f);
+    comfort_ = std::max(2.2f, comfort_ - 0.7f);
   else if (gained > 60)
     comfort_ = std::min(5.0f, comfort_ + 0.5f);
 }
 
 eng::Vec2 Bot::ChooseDirection() {
   AdjustComfort();
-  // A potential field: enemies push, gems and pickups pull, and a slow
-  // wander keeps the hero from ever standing still.
+  // Like a player who looks where it is going: of sixteen headings, the one
+  // whose next steps keep clear of the crowd and of what the boss threatens,
+  // toward the gems and pickups (a heart above all when hurt), the crowd
+  // further out (the weapons need something to hit) and, with nothing
+  // else, a slow wander.
   game::Player* player = game::Player::instance;
   game::ObjectPooler* pooler = game::ObjectPooler::instance;
   if (!player) return direction_;
   eng::Vec3 hero = player->transform().position();
-  eng::Vec2 push{0, 0}, pull{0, 0};
+  const eng::Vec2 at{hero.x, hero.z};
   auto visit = [&](std::string_view tag, auto&& fn) {
     if (!pooler) return;
     if (const game::PoolQueue* q = pooler->Find(tag))
       for (eng::GameObject* g : *q)
         if (g->activeInHierarchy()) fn(g->transform().position());
   };
-  // Enemies close by push hard; the crowd further out pulls gently, so the
-  // weapons (most reach a few units) have something to hit.
+  const float health = player->hp > 0 ? player->curHp / player->hp : 1.0f;
+  const bool hurt = health < 0.6f;
+  // Hurt, it keeps further off the crowd.
+  const float comfort = comfort_ + (hurt ? 1.0f : 0.0f);
+  enemies_.clear();
   eng::Vec2 crowd{0, 0};
   int crowdCount = 0;
   if (game::EnemySpawner* spawner = game::EnemySpawner::instance)
     for (const std::string& tag : spawner->waveTags)
       visit(tag, [&](eng::Vec3 p) {
         eng::Vec2 d{p.x - hero.x, p.z - hero.z};
-        float dist2 = std::max(0.25f, d.x * d.x + d.y * d.y);
-        if (dist2 < comfort_ * comfort_) push -= d / (dist2 * std::sqrt(dist2));
+        float dist2 = d.x * d.x + d.y * d.y;
+        if (dist2 < 12.0f * 12.0f && enemies_.size() < enemies_.capacity()) enemies_.push_back({p.x, p.z});
         if (dist2 < 30.0f * 30.0f) {
           crowd += d;
           ++crowdCount;
         }
       });
-  if (crowdCount > 0) {
+  eng::Vec2 pull{0, 0};
+  if (crowdCount > 0 && !hurt) {
     eng::Vec2 c = crowd / static_cast<float>(crowdCount);
     float cl = std::sqrt(c.x * c.x + c.y * c.y);
-    if (cl > comfort_ + 2.5f) pull += c / cl * 0.08f;
+    if (cl > comfort + 2.5f) pull += c / cl * 0.08f;
   }
-  for (std::string_view tag : {"Exp1", "Exp2", "Exp3", "Exp4", "Heart", "Magnet", "Chest", "Coin", "TNT"})
+  for (std::string_view tag : {"Exp1", "Exp2", "Exp3", "Exp4", "Heart", "Magnet", "Chest", "Coin", "TNT"}) {
+    const bool heart = tag == "Heart";
+    const float weight = heart && hurt ? 12.0f : 1.0f;
+    const float reach = heart && hurt ? 40.0f : 25.0f;
     visit(tag, [&](eng::Vec3 p) {
       eng::Vec2 d{p.x - hero.x, p.z - hero.z};
       float dist = std::sqrt(d.x * d.x + d.y * d.y) + 0.5f;
-      if (dist < 25.0f) pull += d / (dist * dist);
+      if (dist < reach) pull += d / (dist * dist) * weight;
     });
-  eng::Vec2 dodge = BossDodge(hero);
-  float t = static_cast<float>(frame_) * 0.004f;
-  eng::Vec2 wander{std::sin(t), std::cos(t * 0.7f)};
-  // A threat from the boss outweighs the crowd and the gems.
-  eng::Vec2 want = push * 6.0f + pull * 2.0f + wander * 0.15f + dodge * 4.0f;
-  float len = std::sqrt(want.x * want.x + want.y * want.y);
-  if (len < 1e-4f) return direction_;
-  eng::Vec2 next = want / len;
-  // Turn smoothly rather than jitter between two pulls.
-  eng::Vec2 blend = direction_ * 0.4f + next * 0.6f;
+  }
+  CollectHazards();
+  const float t = static_cast<float>(frame_) * 0.004f;
+  const eng::Vec2 wander{std::sin(t), std::cos(t * 0.7f)};
+  const float pullLength = std::sqrt(pull.x * pull.x + pull.y * pull.y);
+  const eng::Vec2 pullDir = pullLength > 1e-5f ? pull / pullLength : eng::Vec2{0, 0};
+
+  // How crowded and how dangerous a point is: enemies within the comfort
+  // distance, and the boss's marks, lines and body with a margin.
+  auto danger = [&](eng::Vec2 p) {
+    float sum = 0;
+    for (eng::Vec2 e : enemies_) {
+      eng::Vec2 d = e - p;
+      float dist = std::sqrt(d.x * d.x + d.y * d.y);
+      if (dist < comfort) sum += (comfort - dist) * (comfort - dist);
+    }
+    for (const game::BossHazard& h : hazards_) {
+      eng::Vec2 a{h.a.x, h.a.z}, b{h.b.x, h.b.z};
+      eng::Vec2 ab = b - a;
+      float len2 = ab.x * ab.x + ab.y * ab.y;
+      float u = len2 > 1e-6f ? std::clamp(((p - a).x * ab.x + (p - a).y * ab.y) / len2, 0.0f, 1.0f) : 0.0f;
+      eng::Vec2 d = p - (a + ab * u);
+      float dist = std::sqrt(d.x * d.x + d.y * d.y);
+      float reach = h.radius + 1.5f;
+      if (dist < reach) sum += 40.0f * (reach - dist) * (reach - dist);
+    }
+    return sum;
+  };
+  constexpr int kHeadings = 16;
+  eng::Vec2 best = direction_;
+  float bestScore = -1e30f;
+  for (int k = 0; k < kHeadings; ++k) {
+    const float angle = static_cast<float>(k) * 2 * eng::kPi / kHeadings;
+    const eng::Vec2 dir{std::cos(angle), std::sin(angle)};
+    // Where the hero would be in about a third, two thirds and one second.
+    float risk = 0;
+    for (float step : {1.0f, 2.0f, 3.0f}) risk += danger(at + dir * step) / step;
+    float score = -risk;
+    score += (dir.x * pullDir.x + dir.y * pullDir.y) * std::min(pullLength, 1.0f) * 6.0f;
+    score += (dir.x * direction_.x + dir.y * direction_.y) * 0.5f;  // no dithering
+    score += (dir.x * wander.x + dir.y * wander.y) * 0.2f;
+    if (score > bestScore) {
+      bestScore = score;
+      best = dir;
+    }
+  }
+  // Turn smoothly rather than jitter between two headings.
+  eng::Vec2 blend = direction_ * 0.3f + best * 0.7f;
   float bl = std::sqrt(blend.x * blend.x + blend.y * blend.y);
-  return bl > 1e-4f ? blend / bl : next;
+  return bl > 1e-4f ? blend / bl : best;
 }
 
-eng::Vec2 Bot::BossDodge(eng::Vec3 hero) {
-  // Like a player who reads the boss: step off the marked spots, out of a
-  // laser's reach, off a leap's line, away from its body and its brood, and
-  // out of the way of the venom in flight.
+void Bot::CollectHazards() {
+  // Like a player who reads the boss: its marked spots, a laser's reach, a
+  // leap's line, its body and its brood, and the venom in flight.
   hazards_.clear();
   game::ChapterManager* chapter = game::ChapterManager::instance;
   eng::GameObject* bossObject = chapter ? chapter->Boss : nullptr;
-  if (!Active(bossObject)) return {0, 0};
+  if (!Active(bossObject)) return;
   if (auto* boss = bossObject->GetComponent<game::Boss>()) boss->Hazards(hazards_);
   if (game::ObjectPooler* pooler = game::ObjectPooler::instance) {
     if (const game::PoolQueue* q = pooler->Find("Crosshair"))
@@ -465,21 +513,6 @@ eng::Vec2 Bot::BossDodge(eng::Vec3 hero) {
           hazards_.push_back({p, p + g->transform().forward() * 5.0f, 1.4f});
         }
   }
-  eng::Vec2 away{0, 0};
-  for (const game::BossHazard& h : hazards_) {
-    eng::Vec2 a{h.a.x, h.a.z}, b{h.b.x, h.b.z}, p{hero.x, hero.z};
-    eng::Vec2 ab = b - a;
-    float len2 = ab.x * ab.x + ab.y * ab.y;
-    float t = len2 > 1e-6f ? std::clamp(((p - a).x * ab.x + (p - a).y * ab.y) / len2, 0.0f, 1.0f) : 0.0f;
-    eng::Vec2 d = p - (a + ab * t);
-    float dist = std::sqrt(d.x * d.x + d.y * d.y);
-    float reach = h.radius + 1.5f;
-    if (dist >= reach) continue;
-    // Standing on a line: step off it to the side (the left of its way).
-    eng::Vec2 dir = dist > 1e-3f ? d / dist : (len2 > 1e-6f ? eng::Vec2(-ab.y, ab.x) / std::sqrt(len2) : direction_);
-    away += dir * (1.0f - dist / reach);
-  }
-  return away;
 }
 
 // --- keys only (--bot-keys) ---------------------------------------------------------

@@ -46,8 +46,8 @@ class Bot {
   void AdjustComfort();
   void Steer();
   eng::Vec2 ChooseDirection();
-  // Where to step to get out of what the boss threatens (zero: nothing near).
-  eng::Vec2 BossDodge(eng::Vec3 hero);
+  // What the boss threatens now, into hazards_.
+  void CollectHazards();
   void ReleaseStick();
   // --bot-keys: one key press toward the button a tap at `screen` would
   // press (Enter where no button is: "Tap to continue").
@@ -79,6 +79,7 @@ class Bot {
   std::string lastAction_;
   std::vector<eng::Button*> scratch_;
   std::vector<game::BossHazard> hazards_;  // what the boss threatens, read each retarget
+  std::vector<eng::Vec2> enemies_;         // the enemies near the hero, read each retarget
 };
 
 }  // namespace app
