@@ -386,7 +386,7 @@ void Bot::AdjustComfort() {
   comfortKills_ = kills;
   comfortCheckFrame_ = frame_;
   if (gained < 15)
-    comfort_ = std::max(2.2f, comfort_ - 0.7f);
+    comfort_ = std::max(1.6f, comfort_ - 0.7f);
   else if (gained > 60)
     comfort_ = std::min(5.0f, comfort_ + 0.5f);
 }
@@ -433,6 +433,21 @@ eng::Vec2 Bot::ChooseDirection() {
     float cl = std::sqrt(c.x * c.x + c.y * c.y);
     if (cl > comfort + 2.5f) pull += c / cl * 0.08f;
   }
+  // The nearest enemy beyond the comfort distance draws the hero in, so
+  // that short-reach weapons reach it (a crowd round the hero has no far
+  // centre to pull toward).
+  float nearest2 = 1e30f;
+  eng::Vec2 nearest{0, 0};
+  for (eng::Vec2 e : enemies_) {
+    eng::Vec2 d = e - at;
+    float dist2 = d.x * d.x + d.y * d.y;
+    if (dist2 < nearest2) {
+      nearest2 = dist2;
+      nearest = d;
+    }
+  }
+  if (!hurt && nearest2 < 1e29f && nearest2 > (comfort + 0.5f) * (comfort + 0.5f))
+    pull += nearest / std::sqrt(nearest2) * 0.1f;
   for (std::string_view tag : {"Exp1", "Exp2", "Exp3", "Exp4", "Heart", "Magnet", "Chest", "Coin", "TNT"}) {
     const bool heart = tag == "Heart";
     const float weight = heart && hurt ? 12.0f : 1.0f;
@@ -480,7 +495,8 @@ eng::Vec2 Bot::ChooseDirection() {
     float risk = 0;
     for (float step : {1.0f, 2.0f, 3.0f}) risk += danger(at + dir * step) / step;
     float score = -risk;
-    score += (dir.x * pullDir.x + dir.y * pullDir.y) * std::min(pullLength, 1.0f) * 6.0f;
+    // Gems are what a run is for: their pull weighs the same however far.
+    score += (dir.x * pullDir.x + dir.y * pullDir.y) * 2.5f;
     score += (dir.x * direction_.x + dir.y * direction_.y) * 0.5f;  // no dithering
     score += (dir.x * wander.x + dir.y * wander.y) * 0.2f;
     if (score > bestScore) {
