@@ -29,6 +29,7 @@ namespace {
 
 constexpr int kTapCooldownFrames = 12;
 constexpr int kRetargetFrames = 10;
+constexpr float kLeastComfort = 1.6f;  // the comfort distance while the weapons kill little
 constexpr int kMenuAdPatienceFrames = 600;
 
 void CollectButtons(eng::GameObject& g, std::vector<eng::Button*>& out) {
@@ -386,7 +387,7 @@ void Bot::AdjustComfort() {
   comfortKills_ = kills;
   comfortCheckFrame_ = frame_;
   if (gained < 15)
-    comfort_ = std::max(1.6f, comfort_ - 0.7f);
+    comfort_ = std::max(kLeastComfort, comfort_ - 0.7f);
   else if (gained > 60)
     comfort_ = std::min(5.0f, comfort_ + 0.5f);
 }
@@ -411,8 +412,11 @@ eng::Vec2 Bot::ChooseDirection() {
   };
   const float health = player->hp > 0 ? player->curHp / player->hp : 1.0f;
   const bool hurt = health < 0.6f;
-  // Hurt, it keeps further off the crowd.
-  const float comfort = comfort_ + (hurt ? 1.0f : 0.0f);
+  // Hurt, it keeps further off the crowd; while its weapons kill little
+  // (the comfort distance at its least), it lets the crowd come close
+  // enough for short-reach weapons to hit.
+  const bool closeIn = !hurt && comfort_ <= kLeastComfort + 1e-3f;
+  const float comfort = closeIn ? 0.9f : comfort_ + (hurt ? 1.0f : 0.0f);
   enemies_.clear();
   eng::Vec2 crowd{0, 0};
   int crowdCount = 0;
@@ -446,7 +450,7 @@ eng::Vec2 Bot::ChooseDirection() {
       nearest = d;
     }
   }
-  if (!hurt && nearest2 < 1e29f && nearest2 > (comfort + 0.5f) * (comfort + 0.5f))
+  if (!hurt && nearest2 < 1e29f && nearest2 > (comfort + 0.3f) * (comfort + 0.3f))
     pull += nearest / std::sqrt(nearest2) * 0.1f;
   for (std::string_view tag : {"Exp1", "Exp2", "Exp3", "Exp4", "Heart", "Magnet", "Chest", "Coin", "TNT"}) {
     const bool heart = tag == "Heart";
