@@ -10,6 +10,7 @@
 #include "game/player/Player.h"
 #include "game/run/ChapterManager.h"
 #include "game/run/GameManager.h"
+#include "game/services/GameEvents.h"
 #include "game/services/MediatedAdsClient.h"
 #include "game/services/SimulatedAdNetwork.h"
 #include "game/skills/SkillManager.h"
@@ -31,6 +32,10 @@ constexpr int kTapCooldownFrames = 12;
 constexpr int kRetargetFrames = 10;
 constexpr float kLeastComfort = 1.6f;  // the comfort distance while the weapons kill little
 constexpr int kMenuAdPatienceFrames = 600;
+// A minute of play without a kill: the weapons can do nothing against this
+// crowd (the field is full, so no wave comes either) and no level will
+// come; a player gives such a run up rather than dodge forever.
+constexpr int kStallFrames = 3600;
 
 void CollectButtons(eng::GameObject& g, std::vector<eng::Button*>& out) {
   if (!g.activeInHierarchy()) return;
@@ -95,6 +100,14 @@ void Bot::ReleaseStick() {
   steering_ = false;
 }
 
+void Bot::GiveUp(std::string_view why) {
+  if (gaveUp_) return;
+  gaveUp_ = true;
+  ReleaseStick();
+  lastAction_ = "give up";
+  if (game::GameEvents::Active()) game::GameEvents::Emit("bot", {game::GameEvents::Text("gave_up", why)});
+}
+
 void Bot::BeforeFrame() {
   ++frame_;
   if (keyDown_ != eng::Key::Count) {
@@ -141,7 +154,10 @@ void Bot::BeforeFrame() {
   // decides when neither is on offer.
   if (gm->revivePanel && Active(&gm->revivePanel->gameObject())) {
     if (cooldown_ == 0)
-      TapButtonIn(&gm->revivePanel->gameObject(), {"TicketButton", "AdButton", "NoThanksButton"}, "revive");
+      TapButtonIn(&gm->revivePanel->gameObject(),
+                  gaveUp_ ? std::initializer_list<const char*>{"NoThanksButton"}
+                          : std::initializer_list<const char*>{"TicketButton", "AdButton", "NoThanksButton"},
+                  gaveUp_ ? "no revive" : "revive");
     return;
   }
   if (Active(gm->chestPanel)) {
@@ -161,6 +177,8 @@ void Bot::BeforeFrame() {
   }
   if (Active(gm->startBtn)) {
     // The scene's first frames read the save; shop once it is read.
+    gaveUp_ = false;  // a new run
+    stallKills_ = -1;
     if (++menuFrames_ < 3) return;
     if (cooldown_ == 0 && !Shop()) TapButtonIn(gm->startBtn, {}, "start");
     return;
@@ -175,10 +193,25 @@ void Bot::BeforeFrame() {
     return;
   }
   if (gm->gameState == GameState::Play && !frozen) {
+    WatchForStall();
+    if (gaveUp_) {
+      ReleaseStick();
+      return;
+    }
     Steer();
     return;
   }
   ReleaseStick();
+}
+
+void Bot::WatchForStall() {
+  const int64_t kills = game::EnemySpawner::RunKills();
+  if (kills != stallKills_) {
+    stallKills_ = kills;
+    stallFrames_ = 0;
+    return;
+  }
+  if (++stallFrames_ >= kStallFrames) GiveUp("no kill for a minute");
 }
 
 bool Bot::TapWidget(eng::Button* button, const char* what) {

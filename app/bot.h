@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -34,6 +35,11 @@ class Bot {
   // The run is over and the bot would leave (headless).
   bool finished() const { return finished_; }
   const std::string& lastAction() const { return lastAction_; }
+  // Gives up the run under way, as a player who has stopped hoping for it:
+  // lets go of the stick and turns down the revive, so the crowd ends the
+  // run and the end panel leads on. The next run is played again.
+  void GiveUp(std::string_view why);
+  bool gaveUp() const { return gaveUp_; }
 
  private:
   void Tap(eng::Vec2 screen, const char* what);
@@ -45,6 +51,8 @@ class Bot {
   void ChooseSkill();
   void AdjustComfort();
   void Steer();
+  // Counts the frames of play without a kill; gives up at a minute.
+  void WatchForStall();
   eng::Vec2 ChooseDirection();
   // What the boss threatens now, into hazards_.
   void CollectHazards();
@@ -73,6 +81,9 @@ class Bot {
   int64_t comfortKills_ = 0;
   int64_t comfortCheckFrame_ = 0;
   bool finished_ = false;
+  bool gaveUp_ = false;
+  int64_t stallKills_ = -1;   // the run's kills when the stall count last restarted
+  int stallFrames_ = 0;       // frames of play since a kill
   bool shopClosed_ = false;   // this menu's shopping is over (nothing to do)
   int menuFrames_ = 0;        // frames the start button has been shown
   bool menuAdAsked_ = false;  // this menu's free reward was asked for

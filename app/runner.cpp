@@ -77,7 +77,9 @@ std::string SummaryFields(const RunSummary& s) {
   // Each held weapon (and any that dealt damage) under its red skill tag.
   out += ",";
   AppendDamage(out, s.damage);
-  if (s.runs > 0) out += eng::Cat(",\"runs\":", s.runs, ",\"wins\":", s.wins, ",\"losses\":", s.losses);
+  if (s.runs > 0)
+    out += eng::Cat(",\"runs\":", s.runs, ",\"wins\":", s.wins, ",\"losses\":", s.losses,
+                    ",\"cleared\":", s.cleared ? "true" : "false");
   return out;
 }
 
@@ -86,6 +88,8 @@ namespace {
 constexpr float kHeadlessFrame = 1.0f / 60.0f;
 // A headless run with no limit of its own stops after this much game time.
 constexpr double kDefaultHeadlessMinutes = 30;
+// A campaign run past its limit is given up; the crowd has this long to end it.
+constexpr int64_t kGiveUpFrames = 60 * 60;
 
 // SIGTERM and SIGINT ask the frame loop to stop; the run then ends as it
 // would at its frame limit, so the trace and the summary are whole.
@@ -208,11 +212,12 @@ void AddRunDamage(RunSummary& summary) {
 }
 
 // One line per finished run of a campaign, with the run's own figures.
-void ReportCampaignRun(TraceWriter* trace, const RunSummary& run, int n) {
+void ReportCampaignRun(TraceWriter* trace, const RunSummary& run, int n, bool gaveUp) {
   if (!trace) return;
   std::string fields =
       eng::Cat("\"n\":", n, ",\"chapter\":", run.chapter, ",\"result\":\"", run.result, "\",\"level\":", run.level,
                ",\"kills\":", run.kills, ",\"coins\":", run.coins, ",\"tickets\":", run.tickets, ",");
+  if (gaveUp) fields += "\"gave_up\":true,";
   AppendDamage(fields, run.damage);
   trace->WriteRaw("run_end", fields);
 }
@@ -266,14 +271,27 @@ int RunHeadless(eng::Engine& engine, const Options& options, Bot* bot, RunSummar
       summary.runs += 1;
       (run.result == "win" ? summary.wins : summary.losses) += 1;
       summary.result = run.result;
-      ReportCampaignRun(trace, run, summary.runs);
+      ReportCampaignRun(trace, run, summary.runs, bot && bot->gaveUp());
       runFrames = 0;
+      // The last chapter won: the whole game is cleared and a player would
+      // stop here (its end panel only offers the same chapter again).
+      if (run.result == "win" && run.chapter >= game::GameManager::kLastChapterIndex) {
+        summary.cleared = true;
+        ended = true;
+        break;
+      }
     }
     ended = open;
-    if (!open && ++runFrames >= frameLimit) {
-      summary.result = "timeout";
-      break;
+    if (open || ++runFrames < frameLimit) continue;
+    // The run's time is up: the bot gives it up and the crowd ends it as a
+    // loss, so the campaign goes on; a run that outlives even that (a hero
+    // the crowd cannot hurt) ends the campaign.
+    if (bot && runFrames < frameLimit + kGiveUpFrames) {
+      bot->GiveUp("the run's time is up");
+      continue;
     }
+    summary.result = "timeout";
+    break;
   }
   // The summary's kills are the campaign's; the last run's are counted above.
   summary.kills = kills;

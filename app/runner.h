@@ -34,6 +34,7 @@ struct RunSummary {
   int runs = 0;
   int wins = 0;
   int losses = 0;
+  bool cleared = false;  // the campaign won the last chapter (and ended there)
 };
 
 std::string SummaryFields(const RunSummary& s);  // the JSON fields, without braces
