@@ -7,9 +7,10 @@
 #                      [--jobs N] [--chapters "1 2 ..."] [--program PATH]
 #                      [--data DIR] [--out FILE] [--keep DIR] [--report]
 #
-# Defaults: 8 seeds per chapter, 4 campaigns of at most 80 runs, 6 programs
-# at a time, the release build's program. Every program runs under
-# `taskset -c 2-14` (the machine is shared; cores 0 and 1 are CI's). The
+# Defaults: 8 seeds per chapter, 4 campaigns of at most 80 runs (a campaign
+# ends once it has won chapter 11), 5 programs at a time, the release
+# build's program. Every program runs under `taskset -c 4-14` (the machine
+# is shared: cores 0 and 1 are CI's, 2 and 3 are kept quiet for timing). The
 # table goes to stdout and, with --out, to a file; --keep DIR keeps the
 # saves, traces and summaries there; --data DIR plays another copy of
 # data/ (HORDEFIELD_DATA_DIR), to compare values without rebuilding. Not
@@ -22,7 +23,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seeds=8
 campaigns=4
 campaign_runs=80
-jobs=6
+jobs=5
 chapters="1 2 3 4 5 6 7 8 9 10 11"
 program="$root/build/release/app/hordefield"
 out=""
@@ -54,13 +55,13 @@ done
 for n in "$seeds" "$campaigns" "$campaign_runs" "$jobs"; do
   case "$n" in ''|*[!0-9]*) echo "balance.sh: not a whole number: '$n'" >&2; usage ;; esac
 done
-[ "$jobs" -ge 1 ] || usage
+[ "$jobs" -ge 1 ] && [ "$jobs" -le 5 ] || { echo "balance.sh: --jobs must be 1 to 5 (a shared machine)" >&2; usage; }
 for c in $chapters; do
   case "$c" in [1-9]|10|11) ;; *) echo "balance.sh: no chapter '$c' (1 to 11)" >&2; usage ;; esac
 done
 if [ ! -x "$program" ]; then
   echo "balance.sh: no program at $program" >&2
-  echo "  build it: cmake --preset release && taskset -c 2-14 cmake --build --preset release --target hordefield -j 4" >&2
+  echo "  build it: cmake --preset release && taskset -c 4-14 cmake --build --preset release --target hordefield -j 4" >&2
   exit 2
 fi
 
@@ -88,12 +89,12 @@ run_one() {
   if [ "$1" = fresh ]; then
     dir="$BALANCE_WORK/fresh-$2-$3"
     rm -rf "$dir" && mkdir -p "$dir"
-    taskset -c 2-14 "$BALANCE_PROGRAM" --headless --bot --chapter "$2" --seed "$3" --minutes "$BALANCE_MINUTES" \
+    taskset -c 4-14 "$BALANCE_PROGRAM" --headless --bot --chapter "$2" --seed "$3" --minutes "$BALANCE_MINUTES" \
       --save-dir "$dir" --trace "$dir/run.trace" > "$dir/summary.json" 2> "$dir/stderr.txt" || true
   else
     dir="$BALANCE_WORK/campaign-$2"
     rm -rf "$dir" && mkdir -p "$dir"
-    taskset -c 2-14 "$BALANCE_PROGRAM" --headless --bot --runs "$BALANCE_RUNS" --seed "$2" \
+    taskset -c 4-14 "$BALANCE_PROGRAM" --headless --bot --runs "$BALANCE_RUNS" --seed "$2" \
       --minutes "$BALANCE_MINUTES" --save-dir "$dir" --trace "$dir/run.trace" > "$dir/summary.json" \
       2> "$dir/stderr.txt" || true
   fi
@@ -155,8 +156,8 @@ def fmt(x, digits=0):
     return f"{x:.{digits}f}"
 
 rows = []
-rows.append("| chapter | fresh save: wins | median level | median time (s) | lost in the first minute | first weapon (runs) | campaign: runs to clear (median, each) | runs to here (median) |")
-rows.append("|---:|---:|---:|---:|---:|---|---|---:|")
+rows.append("| chapter | fresh save: wins | reached the boss | median level | median time (s) | lost in the first minute | first weapon (runs) | campaign: runs to clear (median, each) | runs to here (median) |")
+rows.append("|---:|---:|---:|---:|---:|---:|---|---|---:|")
 
 # Campaigns: the runs spent on each chapter until it is won. Each run
 # starts with a "run" line and ends with a "run_end" line; a run whose end
@@ -201,6 +202,7 @@ for c in chapters:
     fresh = [f[-1] for f in fresh if f]
     wins = sum(1 for f in fresh if f.get("result") == "win")
     levels = [f.get("level", 0) for f in fresh]
+    boss = sum(1 for lv in levels if lv >= 44)  # the boss comes at level 44
     times = [f.get("sim_seconds", 0) for f in fresh]
     early = sum(1 for f in fresh if f.get("result") == "lose" and f.get("sim_seconds", 0) < 60)
     firsts = {}
@@ -220,7 +222,7 @@ for c in chapters:
     if len(spent) < len(camp):
         each += ("; " if each else "") + f"{len(camp) - len(spent)} not cleared"
     cleared = f"{fmt(median(spent))} ({each})" if spent else (each or "-")
-    rows.append(f"| {c} | {wins}/{len(fresh)} | {fmt(median(levels))} | {fmt(median(times))} | {early} | {first_text} | "
+    rows.append(f"| {c} | {wins}/{len(fresh)} | {boss}/{len(fresh)} | {fmt(median(levels))} | {fmt(median(times))} | {early} | {first_text} | "
                 f"{cleared} | {fmt(median(reached)) if reached else '-'} |")
 
 summaries = []

@@ -64,6 +64,18 @@ std::string PropertyIcon(std::string_view name) {
 HeroRoster ReadHeroRoster(const DataFile& file) {
   HeroRoster roster;
   DataNode root = file.Root();
+  std::vector<DataNode> upgrades = root.Array("upgrades");
+  if (upgrades.size() != roster.upgrades.size())
+    root.Fail("upgrades", "must have exactly 3 entries (Max HP, Damage, Gold)");
+  for (size_t k = 0; k < upgrades.size(); ++k) {
+    const DataNode& n = upgrades[k];
+    const std::string property = n.String("property");
+    if (property != kUpgradeProperties[k])
+      n.Fail("property", eng::Cat("is \"", property, "\" where \"", kUpgradeProperties[k],
+                                  "\" belongs (the upgrades come as Max HP, Damage, Gold)"));
+    roster.upgrades[k].step = n.Int("step", {.min = 1, .max = 100});
+    roster.upgrades[k].price = n.Int("price", {.min = 1, .max = 100000});
+  }
   // Heroes 4 and 9 are owned from the start, so the roster must reach them.
   std::vector<DataNode> heroes = root.Array("heroes", 10);
   for (size_t i = 0; i < heroes.size(); ++i) {
@@ -105,6 +117,11 @@ HeroRoster ReadHeroRoster(const DataFile& file) {
     roster.heroes.push_back(std::move(h));
   }
   return roster;
+}
+
+const std::array<UpgradeValues, 3>& ShopUpgrades() {
+  static const std::array<UpgradeValues, 3> upgrades = ReadHeroRoster(DataFile(kFile)).upgrades;
+  return upgrades;
 }
 
 void CheckHeroData() {

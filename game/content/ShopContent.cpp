@@ -180,26 +180,27 @@ class MenuCover : public eng::Component {
 // 3. The upgrade buttons
 // =====================================================================================
 
-struct UpgradeKind {
+// The look of each upgrade button; what it adds and costs is data
+// (heroes.json, "upgrades").
+struct UpgradeLook {
   const char* caption;
   const char* icon;
   Vec4 color;
-  int32_t step;   // percent per purchase
-  int32_t price;  // the first price
 };
-constexpr UpgradeKind kUpgrades[] = {{"HEALTH", "Skill27", {0.86f, 0.26f, 0.32f, 0.95f}, 10, 100},
-                                     {"DAMAGE", "Skill24", {0.9f, 0.5f, 0.14f, 0.95f}, 10, 150},
-                                     {"COINS", "coin", {0.75f, 0.6f, 0.12f, 0.95f}, 10, 120}};
+constexpr UpgradeLook kUpgradeLooks[] = {{"HEALTH", "Skill27", {0.86f, 0.26f, 0.32f, 0.95f}},
+                                         {"DAMAGE", "Skill24", {0.9f, 0.5f, 0.14f, 0.95f}},
+                                         {"COINS", "coin", {0.75f, 0.6f, 0.12f, 0.95f}}};
 
 UpgradeBtn& BuildUpgradeButton(eng::GameObject& panel, int32_t k) {
-  const UpgradeKind& kind = kUpgrades[k];
+  const UpgradeLook& kind = kUpgradeLooks[k];
+  const UpgradeValues& values = ShopUpgrades()[static_cast<size_t>(k)];
   eng::Button& b =
       Btn(panel, eng::Cat("Upgrade", k), "", {-330.0f + 330.0f * static_cast<float>(k), 0}, {310, 200}, kind.color);
   eng::GameObject& g = b.gameObject();
   auto& up = g.AddComponent<UpgradeBtn>();
   up.index = k;
-  up.baseValue = up.value = kind.step;
-  up.baseCost = up.cost = kind.price;
+  up.baseValue = up.value = values.step;
+  up.baseCost = up.cost = values.price;
   up.button = &b;
   Img(g, "Icon", {-95, 44}, {80, 80}, kWhite, 0, kind.icon);
   Txt(g, "Caption", kind.caption, {40, 60}, {200, 50}, 36, kDim, true, eng::TextAlign::Left);

@@ -2,10 +2,16 @@
 // the shop's stored state, and the permanent upgrades.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/platform/player_prefs.h"
+#include "game/content/DataFile.h"
+#include "game/content/HeroRoster.h"
 #include "game/enemies/ObjectPooler.h"
 #include "game/player/Exp.h"
 #include "game/player/Move.h"
@@ -290,6 +296,77 @@ TEST_F(StoredShop, ATicketIsSpentBeforeCoinsAndThenEveryButtonTurnsToCoinsOrAds)
   EXPECT_EQ(Player::instance->coin, 10000) << "the ticket paid";
   for (UpgradeBtn* b : UpgradePanel::instance->upgradeBtns) EXPECT_EQ(b->currency, UpgradeBtn::kCoin);
 }
+
+TEST_F(StoredShop, TheUpgradeButtonsStepAndCostWhatTheDataSays) {
+  const DataFile file("heroes.json");
+  const HeroRoster roster = ReadHeroRoster(file);
+  ASSERT_EQ(UpgradePanel::instance->upgradeBtns.size(), roster.upgrades.size());
+  for (size_t k = 0; k < roster.upgrades.size(); ++k) {
+    const UpgradeBtn& b = *UpgradePanel::instance->upgradeBtns[k];
+    EXPECT_EQ(b.baseValue, roster.upgrades[k].step) << kUpgradeProperties[k];
+    EXPECT_EQ(b.baseCost, roster.upgrades[k].price) << kUpgradeProperties[k];
+  }
+}
+
+// The shipped file with its "upgrades" changed; each case breaks one thing.
+struct BadUpgrades {
+  const char* what;
+  nlohmann::json upgrades;  // null: the field left out
+  const char* field;        // the path the error names
+  const char* reason;       // part of the reason
+};
+void PrintTo(const BadUpgrades& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class BadUpgradeData : public ::testing::TestWithParam<BadUpgrades> {};
+
+TEST_P(BadUpgradeData, IsRefusedNamingTheFileTheFieldAndTheReason) {
+  const BadUpgrades& c = GetParam();
+  nlohmann::json shipped = DataFile("heroes.json").Root().json();
+  if (c.upgrades.is_null())
+    shipped.erase("upgrades");
+  else
+    shipped["upgrades"] = c.upgrades;
+  try {
+    ReadHeroRoster(DataFile::FromText("heroes.json", shipped.dump()));
+    FAIL() << c.what << ": accepted";
+  } catch (const DataError& e) {
+    const std::string message = e.what();
+    EXPECT_NE(message.find("heroes.json"), std::string::npos) << message;
+    EXPECT_NE(message.find(c.field), std::string::npos) << message;
+    EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+  }
+}
+
+nlohmann::json Upgrade(const char* property, nlohmann::json step, nlohmann::json price) {
+  return {{"property", property}, {"step", step}, {"price", price}};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadUpgradeData,
+    ::testing::Values(BadUpgrades{"no upgrades", nullptr, "upgrades", "missing"},
+                      BadUpgrades{"two upgrades",
+                                  nlohmann::json::array({Upgrade("Max HP", 10, 100), Upgrade("Damage", 10, 150)}),
+                                  "upgrades", "exactly 3"},
+                      BadUpgrades{"damage first",
+                                  nlohmann::json::array({Upgrade("Damage", 10, 150), Upgrade("Max HP", 10, 100),
+                                                         Upgrade("Gold", 10, 120)}),
+                                  "upgrades[0].property", "\"Max HP\" belongs"},
+                      BadUpgrades{"a step of nothing",
+                                  nlohmann::json::array({Upgrade("Max HP", 10, 100), Upgrade("Damage", 0, 150),
+                                                         Upgrade("Gold", 10, 120)}),
+                                  "upgrades[1].step", "at least 1"},
+                      BadUpgrades{"a price in words",
+                                  nlohmann::json::array({Upgrade("Max HP", 10, 100), Upgrade("Damage", 10, 150),
+                                                         Upgrade("Gold", 10, "cheap")}),
+                                  "upgrades[2].price", "an integer"}),
+    [](const ::testing::TestParamInfo<BadUpgrades>& info) {
+      std::string name;
+      for (const char* c = info.param.what; *c; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+      return name;
+    });
 
 }  // namespace
 }  // namespace game
