@@ -65,6 +65,8 @@ class Grid {
   // Room for `entries` entries and the largest table Reset makes for them.
   void Reserve(size_t entries) {
     entries_.reserve(entries);
+    for (auto* v : {&bx0_, &bz0_, &bx1_, &bz1_, &by0_, &by1_}) v->reserve(entries);
+    proxy_.reserve(entries);
     start_.reserve(4 * entries + 4097);
     cursor_.reserve(4 * entries + 4096);
   }
@@ -100,13 +102,20 @@ class Grid {
     }
     AssignGrowing(start_, size + 1, 0u);
     entries_.resize(entries);
+    for (auto* v : {&bx0_, &bz0_, &bx1_, &bz1_, &by0_, &by1_}) v->resize(entries);
+    proxy_.resize(entries);
   }
   void Count(int32_t x, int32_t z) { ++start_[Slot(x, z) + 1]; }
   void Prepare() {
     for (size_t i = 1; i < start_.size(); ++i) start_[i] += start_[i - 1];
     AssignGrowing(cursor_, start_.begin(), start_.end() - 1);
   }
-  void Fill(const GridEntry& e) { entries_[cursor_[Slot(e.x, e.z)]++] = e; }
+  void Fill(const GridEntry& e) {
+    const uint32_t k = cursor_[Slot(e.x, e.z)]++;
+    entries_[k] = e;
+    bx0_[k] = e.x0, bz0_[k] = e.z0, bx1_[k] = e.x1, bz1_[k] = e.z1, by0_[k] = e.y0, by1_[k] = e.y1;
+    proxy_[k] = e.proxy;
+  }
 
   // Whether a cell may hold entries (outside a dense table's area it holds
   // none), and its slot: the index in the table, or the hash bucket.
@@ -134,6 +143,15 @@ class Grid {
   const GridEntry* begin(uint32_t slot) const { return entries_.data() + start_[slot]; }
   const GridEntry* end(uint32_t slot) const { return entries_.data() + start_[slot + 1]; }
   const std::vector<GridEntry>& entries() const { return entries_; }
+  // The same bounds and proxies, one array per field (for tests four at a
+  // time).
+  const float* x0() const { return bx0_.data(); }
+  const float* z0() const { return bz0_.data(); }
+  const float* x1() const { return bx1_.data(); }
+  const float* z1() const { return bz1_.data(); }
+  const float* y0() const { return by0_.data(); }
+  const float* y1() const { return by1_.data(); }
+  const uint32_t* proxies() const { return proxy_.data(); }
   bool dense() const { return dense_; }
   // Range of entries in the same slot as entry i, from i on.
   uint32_t SlotEnd(size_t i) const { return start_[Slot(entries_[i].x, entries_[i].z) + 1]; }
@@ -147,6 +165,8 @@ class Grid {
   std::vector<uint32_t> start_;
   std::vector<uint32_t> cursor_;
   std::vector<GridEntry> entries_;
+  std::vector<float> bx0_, bz0_, bx1_, bz1_, by0_, by1_;
+  std::vector<uint32_t> proxy_;
 };
 
 inline bool Overlaps(const GridEntry& a, const GridEntry& b) {

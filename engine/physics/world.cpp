@@ -11,6 +11,9 @@
 #include <cassert>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/core/log.h"
 #include "engine/physics/world_impl.h"
@@ -828,26 +831,32 @@ void PhysicsWorld::FindPairs() {
       m.solid.push_back({p, q});
   };
   size_t tests = 0;
-  // Tests one entry against a run of others: boxes first, without branches
-  // (the outcome is close to a coin toss), collecting the hits; then the
-  // height and the rules for the few that hit.
+  // Tests one entry against a run of others, four boxes at a time where the
+  // processor has the instructions (the outcome is close to a coin toss, so
+  // no branch per box), then the rules for the boxes that hit, in order.
+  const float *X0 = grid.x0(), *Z0 = grid.z0(), *X1 = grid.x1(), *Z1 = grid.z1(), *Y0 = grid.y0(), *Y1 = grid.y1();
+  const uint32_t* proxyOf = grid.proxies();
   auto scan = [&](const phys::GridEntry& a, const phys::GridEntry* b, const phys::GridEntry* e)
                   __attribute__((always_inline)) {
     tests += static_cast<size_t>(e - b);
-    uint32_t hit[64];
-    while (b != e) {
-      const phys::GridEntry* chunkEnd = e - b > 64 ? b + 64 : e;
-      uint32_t n = 0;
-      for (const phys::GridEntry* c = b; c != chunkEnd; ++c) {
-        hit[n] = static_cast<uint32_t>(c - b);
-        n += (a.x0 <= c->x1) & (c->x0 <= a.x1) & (a.z0 <= c->z1) & (c->z0 <= a.z1);
-      }
-      for (uint32_t k = 0; k < n; ++k) {
-        const phys::GridEntry& c = b[hit[k]];
-        if (a.y0 <= c.y1 && c.y0 <= a.y1) consider(a.proxy, c.proxy);
-      }
-      b = chunkEnd;
+    size_t k = static_cast<size_t>(b - entries);
+    const size_t end = static_cast<size_t>(e - entries);
+#if defined(__SSE2__)
+    const __m128 ax0 = _mm_set1_ps(a.x0), ax1 = _mm_set1_ps(a.x1), az0 = _mm_set1_ps(a.z0), az1 = _mm_set1_ps(a.z1),
+                 ay0 = _mm_set1_ps(a.y0), ay1 = _mm_set1_ps(a.y1);
+    for (; k + 4 <= end; k += 4) {
+      __m128 hit = _mm_and_ps(_mm_cmple_ps(ax0, _mm_loadu_ps(X1 + k)), _mm_cmple_ps(_mm_loadu_ps(X0 + k), ax1));
+      hit =
+          _mm_and_ps(hit, _mm_and_ps(_mm_cmple_ps(az0, _mm_loadu_ps(Z1 + k)), _mm_cmple_ps(_mm_loadu_ps(Z0 + k), az1)));
+      hit =
+          _mm_and_ps(hit, _mm_and_ps(_mm_cmple_ps(ay0, _mm_loadu_ps(Y1 + k)), _mm_cmple_ps(_mm_loadu_ps(Y0 + k), ay1)));
+      for (unsigned bits = static_cast<unsigned>(_mm_movemask_ps(hit)); bits; bits &= bits - 1)
+        consider(a.proxy, proxyOf[k + static_cast<size_t>(__builtin_ctz(bits))]);
     }
+#endif
+    for (; k < end; ++k)
+      if ((a.x0 <= X1[k]) & (X0[k] <= a.x1) & (a.z0 <= Z1[k]) & (Z0[k] <= a.z1) && a.y0 <= Y1[k] && Y0[k] <= a.y1)
+        consider(a.proxy, proxyOf[k]);
   };
   if (grid.dense()) {
     // Small against small in a table: the rest of the own cell (with the
