@@ -41,6 +41,44 @@ void AssignGrowing(std::vector<T>& v, It first, It last) {
   v.assign(first, last);
 }
 
+// Sorts `a` by key(item), an unsigned integer of kBytes bytes: a
+// least-significant-digit radix sort, one byte per pass, skipping the passes
+// whose byte is the same for every item (keys made of small serials have
+// few that differ); short arrays by insertion. Stable; `tmp` is scratch.
+template <int kBytes, class T, class KeyOf>
+void RadixSort(std::vector<T>& a, std::vector<T>& tmp, KeyOf key) {
+  const size_t n = a.size();
+  if (n < 2) return;
+  if (n < 48) {
+    for (size_t i = 1; i < n; ++i) {
+      T x = a[i];
+      size_t j = i;
+      for (; j > 0 && key(a[j - 1]) > key(x); --j) a[j] = a[j - 1];
+      a[j] = x;
+    }
+    return;
+  }
+  uint32_t counts[kBytes][256] = {};
+  for (const T& it : a)
+    for (int d = 0; d < kBytes; ++d) ++counts[d][(key(it) >> (8 * d)) & 255];
+  if (n > tmp.capacity()) tmp.reserve(std::max(n, 2 * tmp.capacity()));
+  tmp.resize(n);
+  T* src = a.data();
+  T* dst = tmp.data();
+  for (int d = 0; d < kBytes; ++d) {
+    if (counts[d][(key(src[0]) >> (8 * d)) & 255] == n) continue;
+    uint32_t offset[256];
+    uint32_t sum = 0;
+    for (int b = 0; b < 256; ++b) {
+      offset[b] = sum;
+      sum += counts[d][b];
+    }
+    for (size_t i = 0; i < n; ++i) dst[offset[(key(src[i]) >> (8 * d)) & 255]++] = src[i];
+    std::swap(src, dst);
+  }
+  if (src != a.data()) std::copy(src, src + n, a.data());
+}
+
 struct CellRange {
   int32_t x0 = 0, z0 = 0, x1 = -1, z1 = -1;
   int64_t Count() const {

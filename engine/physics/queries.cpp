@@ -134,8 +134,9 @@ int PhysicsWorld::OverlapSphere(Vec3 center, float radius, int layerMask, std::v
     if (overlaps) hits.push_back({m.meta[i].serial, i});
     return false;
   });
-  std::sort(hits.begin(), hits.end(),
-            [](const Impl::QueryHit& a, const Impl::QueryHit& b) { return a.serial < b.serial; });
+  // Serials are unique, so any sort gives this order; a query over a crowd
+  // finds thousands, which a radix sort orders several times faster.
+  phys::RadixSort<4>(hits, m.queryScratch, [](const Impl::QueryHit& h) { return h.serial; });
   for (const Impl::QueryHit& h : hits) out.push_back(m.meta[h.proxy].collider);
   return static_cast<int>(out.size());
 }

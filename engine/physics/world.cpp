@@ -83,42 +83,6 @@ constexpr Hook kHooks[2][3] = {
     {&Component::OnTriggerEnter, &Component::OnTriggerStay, &Component::OnTriggerExit},
 };
 
-// Least-significant-digit radix sort on the 64-bit keys, one byte per
-// pass; passes whose byte is the same for every key are skipped (serials
-// are small, so most are).
-void RadixSort(std::vector<Impl::SortItem>& a, std::vector<Impl::SortItem>& tmp) {
-  const size_t n = a.size();
-  if (n < 2) return;
-  if (n < 48) {
-    for (size_t i = 1; i < n; ++i) {
-      Impl::SortItem x = a[i];
-      size_t j = i;
-      for (; j > 0 && a[j - 1].key > x.key; --j) a[j] = a[j - 1];
-      a[j] = x;
-    }
-    return;
-  }
-  uint32_t counts[8][256];
-  std::memset(counts, 0, sizeof counts);
-  for (const Impl::SortItem& it : a)
-    for (int d = 0; d < 8; ++d) ++counts[d][(it.key >> (8 * d)) & 255];
-  tmp.resize(n);
-  Impl::SortItem* src = a.data();
-  Impl::SortItem* dst = tmp.data();
-  for (int d = 0; d < 8; ++d) {
-    if (counts[d][(src[0].key >> (8 * d)) & 255] == n) continue;
-    uint32_t offset[256];
-    uint32_t sum = 0;
-    for (int b = 0; b < 256; ++b) {
-      offset[b] = sum;
-      sum += counts[d][b];
-    }
-    for (size_t i = 0; i < n; ++i) dst[offset[(src[i].key >> (8 * d)) & 255]++] = src[i];
-    std::swap(src, dst);
-  }
-  if (src != a.data()) std::copy(src, src + n, a.data());
-}
-
 WorldShape ShapeAt(const Impl& m, uint32_t i, Vec3 c) {
   WorldShape w;
   w.c = c;
@@ -161,11 +125,13 @@ PhysicsWorld::PhysicsWorld(Engine& engine, PhysicsSettings settings)
   m.pairIndex.reserve(2 * kPairs);
   m.scratchColliders.reserve(64);
   m.queryHits.reserve(kProxies);
+  m.queryScratch.reserve(kProxies);
   // The per-step scratch too: the grid, the body arrays (one more entry
   // for the anchor), the solver's and the touch record's.
   m.grid.Reserve(kProxies);
   for (auto* v : {&m.pos0, &m.pos, &m.posPre, &m.vel, &m.lock, &m.want, &m.firstMove}) v->reserve(kProxies + 1);
   m.bent.reserve(kProxies + 1);
+  m.moved.reserve(kProxies + 1);
   for (auto* v : {&m.rot0, &m.rot}) v->reserve(kProxies + 1);
   m.invMass.reserve(kProxies + 1);
   m.bodyState.reserve(kProxies + 1);
@@ -1089,6 +1055,10 @@ void PhysicsWorld::RememberTouches() {
   }
   m.slotOf[nb] = Impl::kNoBody;
   m.generationOf[nb] = 0;
+  // How far each body went this step, read once per body here instead of
+  // twice per touch below.
+  m.moved.resize(nb + 1);
+  for (size_t b = 0; b <= nb; ++b) m.moved[b] = m.pos[b] - m.pos0[b];
   const uint32_t* slotOf = m.slotOf.data();
   const Impl::SolverContact* contacts = m.solverContacts.data();
   const uint8_t* touching = m.touching.data();
@@ -1118,7 +1088,7 @@ void PhysicsWorld::RememberTouches() {
       const uint32_t ob = body[1 - s];
       Impl::Yield& y = yields[cursor[own]++];
       y.out = s == 0 ? m.normal[k] : -m.normal[k];
-      y.away = glm::dot(m.pos[ob] - m.pos0[ob], y.out);
+      y.away = glm::dot(m.moved[ob], y.out);
       y.gap = std::max(0.0f, m.gap[k]);
       y.otherBody = slotOf[ob];
       y.otherGeneration = m.generationOf[ob];
@@ -1181,7 +1151,7 @@ void PhysicsWorld::MergeTracked() {
   const size_t nc = m.current.size();
   m.sortA.resize(nc);
   for (size_t j = 0; j < nc; ++j) m.sortA[j] = {m.current[j].key, static_cast<uint32_t>(j)};
-  RadixSort(m.sortA, m.sortB);
+  phys::RadixSort<8>(m.sortA, m.sortB, [](const Impl::SortItem& it) { return it.key; });
 
   // Last step's union against this step's pairs, both in key order: a key
   // in both stays, one only found now enters, one only known before exits.

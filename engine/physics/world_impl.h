@@ -161,6 +161,7 @@ struct PhysicsWorld::Impl {
   std::vector<uint32_t> leanStart;
   std::vector<uint32_t> yieldStart, yieldCursor;
   std::vector<uint32_t> slotOf, generationOf;  // scratch body -> body slot, generation
+  std::vector<Vec3> moved;                     // scratch body -> its displacement this step
 
   // --- tracked pairs (enter / stay / exit) ---
   enum : uint8_t { kCollision = 0, kTriggerKind = 1 };
@@ -199,7 +200,7 @@ struct PhysicsWorld::Impl {
   struct QueryHit {
     uint32_t serial, proxy;
   };
-  std::vector<QueryHit> queryHits;
+  std::vector<QueryHit> queryHits, queryScratch;
 
   Impl() {
     for (uint32_t& row : matrix) row = ~0u;
