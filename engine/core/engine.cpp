@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <chrono>
+#include <cstring>
 
 #include "engine/core/log.h"
 
@@ -16,10 +17,14 @@ Engine& Engine::Get() {
   assert(gEngine && "no engine exists");
   return *gEngine;
 }
-bool Engine::Exists() { return gEngine != nullptr; }
+bool Engine::Exists() {
+  return gEngine != nullptr;
+}
 
 namespace Time {
-TimeState& State() { return Engine::Get().time(); }
+TimeState& State() {
+  return Engine::Get().time();
+}
 double Now() {
   const TimeState& t = State();
   if (t.simulatedClock) return t.clockEpoch + t.unscaledTime;
@@ -28,7 +33,9 @@ double Now() {
 }
 }  // namespace Time
 namespace Random {
-Rng& Generator() { return Engine::Get().random(); }
+Rng& Generator() {
+  return Engine::Get().random();
+}
 }  // namespace Random
 
 Engine::Engine(Config config) : config_(config), rng_(config.seed) {
@@ -36,9 +43,12 @@ Engine::Engine(Config config) : config_(config), rng_(config.seed) {
   time_.simulatedClock = config.simulatedClock;
   objects_.reserve(4096);
   components_.reserve(8192);
-  updateList_.reserve(8192);
-  fixedList_.reserve(8192);
-  lateList_.reserve(8192);
+  const uint8_t flags[kHookLists] = {Component::kUpdate, Component::kFixedUpdate, Component::kLateUpdate};
+  for (int k = 0; k < kHookLists; ++k) {
+    hookLists_[k].flag = flags[k];
+    hookLists_[k].items.reserve(8192);
+    hookLists_[k].live.reserve(8192);
+  }
   pendingStart_.reserve(1024);
   pendingDestroy_.reserve(256);
   graveyard_.reserve(256);
@@ -115,31 +125,68 @@ GameObject* Engine::Find(std::string_view name) const {
 void Engine::Register(Component& c) {
   c.serial_ = nextSerial_++;
   components_.push_back(&c);
-  updateList_.push_back(&c);
-  fixedList_.push_back(&c);
-  lateList_.push_back(&c);
+  for (int k = 0; k < kHookLists; ++k) {
+    HookList& list = hookLists_[k];
+    c.hookSlot_[k] = static_cast<uint32_t>(list.items.size());
+    list.items.push_back(&c);
+    list.live.push_back(c.live_);
+  }
+}
+
+void Engine::SetLive(Component& c, bool live) {
+  c.live_ = live;
+  for (int k = 0; k < kHookLists; ++k)
+    if (c.hookSlot_[k] != Component::kNoSlot) hookLists_[k].live[c.hookSlot_[k]] = live;
+}
+
+template <class Pred>
+void Engine::Compact(int index, Pred drop) {
+  HookList& list = hookLists_[index];
+  size_t kept = 0;
+  for (size_t i = 0; i < list.items.size(); ++i) {
+    Component* c = list.items[i];
+    if (drop(c)) {
+      c->hookSlot_[index] = Component::kNoSlot;
+      continue;
+    }
+    c->hookSlot_[index] = static_cast<uint32_t>(kept);
+    list.items[kept] = c;
+    list.live[kept] = list.live[i];
+    ++kept;
+  }
+  list.items.resize(kept);
+  list.live.resize(kept);
 }
 
 template <class Call>
-void Engine::RunHookList(std::vector<Component*>& list, uint8_t flag, bool startFirst, Call call) {
+void Engine::RunHookList(int index, bool startFirst, Call call) {
   // The list holds, in creation order, the components that may still want
   // this hook: one whose default body ran (it does not override the hook)
   // drops out, so a crowd of enemies costs only the hooks it has.
-  // Components made during the walk wait for the next frame.
-  const size_t n = list.size();
+  // Components made during the walk wait for the next frame. The live
+  // bytes are read afresh at every entry, so a component switched on or
+  // off by an earlier one in the walk is called (or not) this frame.
+  HookList& list = hookLists_[index];
+  const uint8_t flag = list.flag;
+  const size_t n = list.items.size();
   bool holes = false;
-  // Most of a crowd scene's entries are pooled copies switched off: reading
-  // each one's flags is a cache miss, so the walk asks for the flags a few
-  // entries ahead (the flags sit at the start of a component).
-  constexpr size_t kAhead = 8;
   for (size_t i = 0; i < n; ++i) {
-    if (i + kAhead < n) __builtin_prefetch(list[i + kAhead]);
-    Component* c = list[i];
+    // Most of a crowd scene's entries are pooled copies switched off:
+    // eight bytes at a time pass over them.
+    if (i + 8 <= n) {
+      uint64_t word;
+      std::memcpy(&word, list.live.data() + i, sizeof word);
+      if (word == 0) {
+        i += 7;
+        continue;
+      }
+    }
+    if (!list.live[i]) continue;
+    Component* c = list.items[i];
     if (c->destroyed_ || !(c->hooks_ & flag)) {
       holes = true;
       continue;
     }
-    if (!c->live_) continue;
     if (!c->started_) {
       if (!startFirst) continue;
       c->started_ = true;
@@ -147,8 +194,9 @@ void Engine::RunHookList(std::vector<Component*>& list, uint8_t flag, bool start
       if (!c->live_) continue;
     }
     call(*c);
+    if (!(c->hooks_ & flag)) holes = true;
   }
-  if (holes) std::erase_if(list, [flag](Component* c) { return c->destroyed_ || !(c->hooks_ & flag); });
+  if (holes) Compact(index, [flag](Component* c) { return c->destroyed_ || !(c->hooks_ & flag); });
 }
 
 void Engine::DestroyNow(GameObject& object) {
@@ -186,8 +234,7 @@ void Engine::Reap() {
   if (!hasRemoved_) return;
   hasRemoved_ = false;
   std::erase_if(components_, [](Component* c) { return !c || c->destroyed_; });
-  for (auto* list : {&updateList_, &fixedList_, &lateList_})
-    std::erase_if(*list, [](Component* c) { return c->destroyed_; });
+  for (int k = 0; k < kHookLists; ++k) Compact(k, [](Component* c) { return c->destroyed_; });
   std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_; });
   std::erase_if(pendingDestroy_, [](GameObject* g) { return g->removed_; });
   // Compacted by hand, keeping the order: std::stable_partition takes a
@@ -282,17 +329,17 @@ void Engine::Frame(float realDeltaSeconds) {
     accumulator_ -= step;
     t.fixedTime += step;
     t.inFixedStep = true;
-    RunHookList(fixedList_, Component::kFixedUpdate, true, [](Component& c) { c.FixedUpdate(); });
+    RunHookList(1, true, [](Component& c) { c.FixedUpdate(); });
     RunHooks(HookStage::FixedStep);
     t.inFixedStep = false;
   }
 
-  RunHookList(updateList_, Component::kUpdate, true, [](Component& c) { c.Update(); });
+  RunHookList(0, true, [](Component& c) { c.Update(); });
 
   routines_.ResumeFrame(t.time, t.unscaledTime);
   tweens_.Advance(t.deltaTime, t.unscaledDeltaTime);
 
-  RunHookList(lateList_, Component::kLateUpdate, false, [](Component& c) { c.LateUpdate(); });
+  RunHookList(2, false, [](Component& c) { c.LateUpdate(); });
 
   RunHooks(HookStage::Render);
   routines_.ResumeEndOfFrame(t.time, t.unscaledTime);

@@ -149,8 +149,22 @@ class Engine {
   friend class Component;
   void Register(Component& c);
   void RunPendingStarts();
+  // The components that may still want one per-frame hook, in creation
+  // order, with a byte per entry mirroring whether it is live (active and
+  // enabled). The walk skips switched-off entries by their byte, without
+  // touching the component: a crowd scene's pools hold thousands of them.
+  struct HookList {
+    uint8_t flag = 0;
+    std::vector<Component*> items;
+    std::vector<uint8_t> live;
+  };
+  static constexpr int kHookLists = 3;
+  void SetLive(Component& c, bool live);
+  // Drops the entries that match `drop`, keeping the order and the slots.
+  template <class Pred>
+  void Compact(int list, Pred drop);
   template <class Call>
-  void RunHookList(std::vector<Component*>& list, uint8_t flag, bool startFirst, Call call);
+  void RunHookList(int list, bool startFirst, Call call);
   void DestroyNow(GameObject& object);
   void FlushDestroys();
   void Reap();
@@ -178,9 +192,9 @@ class Engine {
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<std::unique_ptr<GameObject>> graveyard_;  // Reap's scratch, kept between frames
-  std::vector<Component*> components_;  // creation order
-  // Those that may want each per-frame hook, in creation order.
-  std::vector<Component*> updateList_, fixedList_, lateList_;
+  std::vector<Component*> components_;                  // creation order
+  // Per hook: Update, FixedUpdate, LateUpdate (the slot order in Component).
+  HookList hookLists_[kHookLists];
   bool hasRemoved_ = false;
   std::vector<Component*> pendingStart_;
   std::vector<GameObject*> pendingDestroy_;

@@ -159,7 +159,7 @@ void Component::SetEnabled(bool enabled) {
   if (enabled)
     object_->Activate(*this);
   else if (live_) {
-    live_ = false;
+    object_->engine_.SetLive(*this, false);
     OnDisable();
   }
 }
@@ -224,7 +224,7 @@ void GameObject::Activate(Component& c) {
     c.Awake();
   }
   if (c.enabled_ && !c.live_ && activeInHierarchy_) {
-    c.live_ = true;
+    engine_.SetLive(c, true);
     c.OnEnable();
     if (!c.started_) engine_.pendingStart_.push_back(&c);
   }
@@ -232,7 +232,7 @@ void GameObject::Activate(Component& c) {
 
 void GameObject::Deactivate(Component& c) {
   if (c.live_) {
-    c.live_ = false;
+    engine_.SetLive(c, false);
     c.OnDisable();
   }
   engine_.routines().StopAll(&c);

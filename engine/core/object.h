@@ -156,6 +156,7 @@ class Component {
   friend class Engine;
   friend class RoutineScheduler;
   static constexpr uint8_t kUpdate = 1, kFixedUpdate = 2, kLateUpdate = 4;
+  static constexpr uint32_t kNoSlot = UINT32_MAX;
 
   GameObject* object_ = nullptr;
   uint64_t serial_ = 0;  // creation order
@@ -166,6 +167,8 @@ class Component {
   bool destroyed_ = false;
   uint8_t hooks_ = kUpdate | kFixedUpdate | kLateUpdate;
   uint32_t routineCount_ = 0;
+  // Index in each of the engine's hook lists (kNoSlot once dropped from it).
+  uint32_t hookSlot_[3] = {kNoSlot, kNoSlot, kNoSlot};
 };
 
 class GameObject {

@@ -146,6 +146,43 @@ TEST_F(LifecycleTest, DeactivatingObjectsFromUpdateStopsTheirUpdatesTheSameFrame
       << "Start ran at the frame's start; the Update after the deactivation did not";
 }
 
+TEST_F(LifecycleTest, ObjectsSwitchedOnAndOffAmongManyPooledOnesAreUpdatedInCreationOrder) {
+  // A pool's switched-off copies are passed over by the frame walk without
+  // being read; switching one on from an earlier Update still gets it its
+  // Start and Update in the same frame, also after destroyed objects made
+  // the walk's lists close up.
+  struct Switcher : Component {
+    std::vector<GameObject*> on, off;
+    void Update() override {
+      for (GameObject* g : on) g->SetActive(true);
+      for (GameObject* g : off) g->SetActive(false);
+      on.clear();
+      off.clear();
+    }
+  };
+  auto& s = engine.CreateObject("s").AddComponent<Switcher>();
+  std::vector<GameObject*> doomed, pool;
+  for (int i = 0; i < 40; ++i) {
+    GameObject& g = engine.CreateObject("p");
+    g.AddComponent<Recorder>("p" + std::to_string(i));
+    g.SetActive(false);
+    (i % 3 == 0 ? doomed : pool).push_back(&g);
+  }
+  for (GameObject* g : doomed) engine.Destroy(*g);
+  engine.Frame(1 / 60.0f);
+  ASSERT_EQ(pool.size(), 26u);  // p1, p2, p4, p5, ... p38
+  gLog.clear();
+  s.on = {pool[20], pool[2]};  // p31, p4
+  engine.Frame(1 / 60.0f);
+  EXPECT_EQ(gLog, (std::vector<std::string>{"p31.OnEnable", "p4.OnEnable", "p4.Start", "p4.Update", "p31.Start",
+                                            "p31.Update"}));
+  gLog.clear();
+  s.on = {pool[25]};  // p38
+  s.off = {pool[20]};
+  engine.Frame(1 / 60.0f);
+  EXPECT_EQ(gLog, (std::vector<std::string>{"p38.OnEnable", "p31.OnDisable", "p4.Update", "p38.Start", "p38.Update"}));
+}
+
 TEST_F(LifecycleTest, ADisabledComponentGetsNoUpdateButStillAwakes) {
   GameObject& g = engine.CreateObject("g");
   g.SetActive(false);
