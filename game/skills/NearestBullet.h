@@ -26,12 +26,22 @@ class NearestBullet : public eng::Component {
   int enemyLayer = 0;                  // layer mask
   eng::BurstEffect* effect = nullptr;  // restarted at each shot
 
+  // How far an enemy's position may lie from its collider, or have moved
+  // since the physics step that placed the collider for queries. A
+  // chapter enemy's and a boss's position lies inside its sphere (or within
+  // 0.1 of it); an enemy moves 0.03 in a step. The margin keeps the
+  // outward search of FindTarget exact for them.
+  static constexpr float kTargetMargin = 1;
+
   // Turns the bullet toward the enemy nearest to the hero, once.
   void FindTarget();
   void BulletMove();
   void OnTriggerEnter(eng::Collider& other) override;
 
  private:
+  // Keeps the hit of found_ nearest to `hero`; returns its distance.
+  float PickNearest(eng::Vec3 hero);
+
   static inline std::vector<eng::Collider*> found_;  // query results, reused
 };
 

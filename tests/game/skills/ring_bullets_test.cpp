@@ -96,6 +96,54 @@ INSTANTIATE_TEST_SUITE_P(Ties, NearestBulletTie,
                          ::testing::Values(TieCase{"NorthMadeFirst", true}, TieCase{"EastMadeFirst", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct SearchEnemy {
+  eng::Vec3 position;
+  float radius;
+  eng::Vec3 center;  // the collider's offset
+};
+
+struct SearchCase {
+  const char* name;
+  std::vector<SearchEnemy> enemies;
+  size_t nearest;  // index in `enemies`
+};
+void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
+
+class NearestBulletSearch : public ::testing::TestWithParam<SearchCase> {};
+
+TEST_P(NearestBulletSearch, TheTargetIsTheEnemyWhosePositionIsNearestTheHeroWithinTheRange) {
+  SkillHarness h;
+  std::vector<eng::GameObject*> made;
+  for (const SearchEnemy& e : GetParam().enemies) {
+    eng::GameObject& g = h.Enemy(e.position, e.radius).gameObject();
+    g.GetComponent<eng::SphereCollider>()->center = e.center;
+    made.push_back(&g);
+  }
+  auto& s = h.Add<NearestBulletSpawn>(Entry("NearestBulletSpawn", 1, 10, 100, 1, 4, R"({"speed": 0, "range": 12})"));
+  h.Frames(2);
+  h.Choose(s);
+  s.timer = 0;
+  h.Frames(1);
+  ASSERT_TRUE(s.bullets[0]->hasTarget);
+  EXPECT_EQ(s.bullets[0]->nearestEnemy, made[GetParam().nearest]);
+}
+
+// The search looks within 2, 4 and 8 units before the whole range; an
+// enemy it has not met yet may still be nearer than one it has.
+INSTANTIATE_TEST_SUITE_P(Circles, NearestBulletSearch,
+                         ::testing::Values(
+                             // Its collider sits 2.2 away (past the first circle), its position 1.2.
+                             SearchCase{"ACloserEnemyWhoseColliderLiesOutsideTheFirstCircle",
+                                        {{{1.5f, 0, 0}, 0.5f, {0, 0.5f, 0}}, {{0, 0, 1.2f}, 0.1f, {0, 0, 1}}},
+                                        1},
+                             SearchCase{"TheNearestOfACrowdBeyondTheFirstCircles",
+                                        {{{0, 0, -9}, 0.5f, {0, 0.5f, 0}},
+                                         {{5, 0, 0}, 0.5f, {0, 0.5f, 0}},
+                                         {{-3.5f, 0, 0}, 0.5f, {0, 0.5f, 0}}},
+                                        2},
+                             SearchCase{"OnlyOneEnemyNearTheEdgeOfTheRange", {{{0, 0, 11}, 0.5f, {0, 0.5f, 0}}}, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(NearestBulletSpawn, EachBulletTurnsTowardTheNearestEnemyAndStopsInIt) {
   SkillHarness h;
   testing::TestEnemy& far = h.Enemy({-8, 0, 0});
