@@ -1,6 +1,7 @@
 #include "game/enemies/EnemyFollow.h"
 
 #include <cmath>
+#include <limits>
 
 #include "engine/core/tween.h"
 #include "game/enemies/EnemySpawner.h"
@@ -18,13 +19,17 @@ void EnemyFollow::OnEnable() {
   ResetRotateByBlackHole();
 }
 
-void EnemyFollow::Start() { FindPlayer(); }
+void EnemyFollow::Start() {
+  FindPlayer();
+}
 
 void EnemyFollow::FindPlayer() {
   if (GameManager::instance) player = GameManager::instance->player;
 }
 
-void EnemyFollow::OnDisable() { eng::Tweens::Kill(&transform()); }
+void EnemyFollow::OnDisable() {
+  eng::Tweens::Kill(&transform());
+}
 
 // --- the step -----------------------------------------------------------------------
 
@@ -34,38 +39,56 @@ void EnemyFollow::EnemyMove() {
     FindPlayer();
     if (!player) return;
   }
-  sqrDistanceToPlayer = eng::SqrMagnitude(player->transform().position() - transform().position());
-  if (isRotate) FollowTarget();
+  // The position is read once: nothing below moves the enemy before
+  // Teleport (the move is only queued).
+  const eng::Vec3 self = transform().position();
+  sqrDistanceToPlayer = eng::SqrMagnitude(player->transform().position() - self);
+  if (isRotate) FollowTarget(self);
   // The move is queued for the physics step while a relocation takes
   // effect at once, so a relocated enemy skips the move; otherwise the
   // queued move would carry it back to where it strayed.
-  bool relocating = NeedsRelocation();
+  bool relocating = NeedsRelocation(self);
   if (isFollow) {
     if (anim && !anim->GetBool(kIsRunning)) anim->SetBool(kIsRunning, true);
     eng::Vec3 step = eng::Normalized(direction);
     if (!relocating && (step.x != 0 || step.y != 0 || step.z != 0) && rb)
       rb->MovePosition(rb->position() + step * speed * eng::Time::fixedDeltaTime());
   }
-  Teleport();
+  Teleport(relocating);
 }
 
 void EnemyFollow::FollowTarget() {
-  direction = player->transform().position() - transform().position();
-  eng::Quat look = eng::LookRotation(direction);
-  // The turn about the vertical axis only: x and z of the look rotation
-  // dropped (and the rest normalised back to a rotation).
-  eng::Quat yaw(look.w, 0, look.y, 0);
-  float length = std::sqrt(yaw.w * yaw.w + yaw.y * yaw.y);
-  yaw = length > 1e-6f ? eng::Quat(yaw.w / length, 0, yaw.y / length, 0) : eng::Identity();
-  transform().SetRotation(eng::Slerp(transform().rotation(), yaw, rotateSpeed * eng::Time::fixedDeltaTime()));
+  FollowTarget(transform().position());
 }
 
-bool EnemyFollow::NeedsRelocation() const {
-  return transform().position().y < kFallHeight || sqrDistanceToPlayer > kRelocateSqrDistance;
+void EnemyFollow::FollowTarget(eng::Vec3 self) {
+  direction = player->transform().position() - self;
+  // The turn about the vertical axis only, by the yaw of the direction:
+  // (1 + cos, sin) of the yaw, normalised, is the rotation by half of it.
+  float planar = std::sqrt(direction.x * direction.x + direction.z * direction.z);
+  eng::Quat yaw = eng::Identity();
+  if (planar > 1e-6f) {
+    float w = 1 + direction.z / planar, y = direction.x / planar;
+    float length = std::sqrt(w * w + y * y);
+    yaw = length > 1e-6f ? eng::Quat(w / length, 0, y / length, 0) : eng::Quat(0, 0, 1, 0);
+  }
+  const eng::Quat current = transform().rotation();
+  // Already facing it within a hair (where the turn would only nudge the
+  // last bits of the rotation): nothing to turn.
+  if (std::fabs(glm::dot(current, yaw)) > 1 - std::numeric_limits<float>::epsilon()) return;
+  transform().SetRotation(eng::Slerp(current, yaw, rotateSpeed * eng::Time::fixedDeltaTime()));
+}
+
+bool EnemyFollow::NeedsRelocation(eng::Vec3 self) const {
+  return self.y < kFallHeight || sqrDistanceToPlayer > kRelocateSqrDistance;
 }
 
 void EnemyFollow::Teleport() {
-  if (NeedsRelocation()) {
+  Teleport(NeedsRelocation(transform().position()));
+}
+
+void EnemyFollow::Teleport(bool relocate) {
+  if (relocate) {
     SetBodyVisible(false);  // shown again by a later step that finds it near
     RestoreQuaternion();
     Relocate();
@@ -76,7 +99,9 @@ void EnemyFollow::Teleport() {
   }
 }
 
-void EnemyFollow::TelePortNoCheck() { Relocate(); }
+void EnemyFollow::TelePortNoCheck() {
+  Relocate();
+}
 
 void EnemyFollow::Relocate() {
   if (!player) FindPlayer();

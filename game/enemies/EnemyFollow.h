@@ -20,12 +20,12 @@ class EnemyFollow : public eng::Component {
   eng::GameObject* player = nullptr;  // the hero, from the run controller on the first frame
   eng::Animator* anim = nullptr;      // bool "IsRunning"
   eng::Rigidbody* rb = nullptr;
-  float speed = kSpeed;               // units per second
-  float rotateSpeed = 5;              // turning rate factor
-  bool isFollow = true;               // moving toward the hero
-  eng::Vec3 direction{0, 0, 0};       // enemy -> hero, refreshed while turning
-  eng::GameObject* enemyBody = nullptr;  // the visible body, hidden while far
-  float sqrDistanceToPlayer = 0;      // measured at the start of the last step
+  float speed = kSpeed;                    // units per second
+  float rotateSpeed = 5;                   // turning rate factor
+  bool isFollow = true;                    // moving toward the hero
+  eng::Vec3 direction{0, 0, 0};            // enemy -> hero, refreshed while turning
+  eng::GameObject* enemyBody = nullptr;    // the visible body, hidden while far
+  float sqrDistanceToPlayer = 0;           // measured at the start of the last step
   eng::Collider* enemyCollider = nullptr;  // a trigger while held by a black hole
   bool isRotate = true;
   bool canRotateAroundBlackHole = true;
@@ -48,6 +48,7 @@ class EnemyFollow : public eng::Component {
   void EnemyMove();
   // Turns toward the hero about the vertical axis and refreshes `direction`.
   void FollowTarget();
+  void FollowTarget(eng::Vec3 self);  // `self`: the enemy's position, already read
   // Distance management: hide the far, relocate the stray.
   void Teleport();
   // Puts the enemy on the ring around the hero without any check.
@@ -61,7 +62,8 @@ class EnemyFollow : public eng::Component {
 
  private:
   void FindPlayer();
-  bool NeedsRelocation() const;
+  bool NeedsRelocation(eng::Vec3 self) const;
+  void Teleport(bool relocate);
   void Relocate();
   void SetBodyVisible(bool visible);
 };
