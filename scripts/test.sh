@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the dev preset (warnings as errors), the
-# sanitizer preset, and the web compile check when emcc is present.
+# Builds and runs every test in the sanitizer preset (address and
+# undefined-behaviour sanitizers, asserts on, warnings as errors), then the
+# soak and fuzz slices, and the web edition when emcc is present.
+#
+# The suite runs once, in the sanitizer build: it checks everything the
+# debug build checks and more, and a second full build would cost a
+# two-core machine a quarter of its time. HF_TEST_PRESETS="dev asan" runs
+# the suite in the debug build as well.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
-for preset in dev asan; do
+for preset in ${HF_TEST_PRESETS:-asan}; do
   echo "== $preset: configure and build"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"

@@ -21,7 +21,6 @@ struct Blinker : eng::Component {
 };
 
 TEST(SteadyPlayAllocations, StartingRoutinesAndSpawningFromPoolsAllocatesNothing) {
-  if (!alloc_count::Available()) GTEST_SKIP() << "no allocation counting under the address sanitizer";
   eng::Engine engine;
   eng::GameObject& root = engine.CreateObject("pooler");
   root.SetActive(false);

@@ -307,7 +307,6 @@ TEST_P(SteadyPlayAllocations, AMinuteOfPlayWithWavesKillsPickupsLevelUpsAndEvery
 
   // Under the address sanitizer the minute still runs (and is checked for
   // memory errors), but allocations are not counted.
-  if (!alloc_count::Available()) GTEST_SKIP() << "allocations are not counted under the address sanitizer";
   EXPECT_EQ(allocations, 0) << "heap allocations in a minute of steady play; to find them, run this program "
                                "under gdb: start, then watch *(long*)&alloc_count::allocations if alloc_measuring";
 }

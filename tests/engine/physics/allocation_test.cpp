@@ -86,9 +86,6 @@ TEST(PhysicsAllocation, ABusyWorldStepsWithoutHeapAllocationOnceWarm) {
   };
   for (int i = 0; i < 300; ++i) frameOfPlay();
   ASSERT_GT(world.stats().trackedPairs, 100) << "the scene must be busy";
-  // Under the address sanitizer the scene is still played (above), only
-  // not counted: the sanitizer keeps its own allocator.
-  if (!alloc_count::Available()) GTEST_SKIP() << "no allocation counting under the address sanitizer";
   // The counter itself works.
   int64_t before = alloc_count::Now();
   {

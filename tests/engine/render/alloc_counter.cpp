@@ -8,7 +8,6 @@ namespace eng::test {
 namespace {
 int64_t gStart = 0;
 }
-bool CanCountAllocations() { return alloc_count::Available(); }
 void StartCountingAllocations() { gStart = alloc_count::Now(); }
 long StopCountingAllocations() { return static_cast<long>(alloc_count::Now() - gStart); }
 }  // namespace eng::test

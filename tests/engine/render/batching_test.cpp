@@ -255,9 +255,7 @@ TEST_F(BatchingTest, SteadyFramesDoNotAllocate) {
     renderer.Draw(kScreen);
     allocations += StopCountingAllocations();
   }
-  if (CanCountAllocations()) {
-    EXPECT_EQ(allocations, 0);
-  }
+  EXPECT_EQ(allocations, 0);
   EXPECT_EQ(renderer.list().CapacityBytes(), capacity);
   EXPECT_GT(renderer.stats().drawCalls, 5);
 }
