@@ -199,6 +199,25 @@ TEST(SkillFramework, AFamilyEntryWithABadValueNamesTheFileTheFieldAndTheReason) 
   }
 }
 
+// Found by fuzzing: a fixed pool's copies are all made at the skill's start,
+// so a huge count ran the program out of memory instead of naming the field.
+TEST(SkillFramework, AFixedPoolTooLargeForAnyUseNamesTheField) {
+  for (const char* family : {"ChainLightningSpawner", "BlobBallSpawner"}) {
+    SkillHarness h;
+    DataFile bad =
+        DataFile::FromText("skill_families.json", Entry(family, 1, 10, 2, 1, 10, R"({"fixedPool": 35551113})"));
+    try {
+      AddSkillFamily(h.skillObject, bad.Root());
+      ADD_FAILURE() << family << ": a pool of 35 million copies was accepted";
+    } catch (const DataError& e) {
+      const std::string what = e.what();
+      EXPECT_NE(what.find("skill_families.json"), std::string::npos) << what;
+      EXPECT_NE(what.find("fixedPool"), std::string::npos) << what;
+      EXPECT_NE(what.find("1000"), std::string::npos) << what;
+    }
+  }
+}
+
 TEST(SkillFramework, AFamilyNotBuiltYetAddsNothingSoItsIndexOnlyCountsLevels) {
   SkillHarness h;
   EXPECT_FALSE(IsSkillFamilyBuilt("NoSuchSpawner"));
