@@ -1,5 +1,7 @@
 #include "game/enemies/ObjectPooler.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 
 namespace game {
@@ -42,6 +44,15 @@ PoolQueue* ObjectPooler::CreatePool(std::string_view tag, const eng::Template& p
   PoolQueue queue;
   Build(queue, pools.back());
   auto [it, inserted] = poolDictionary.emplace(std::string(tag), std::move(queue));
+  return &it->second;
+}
+
+PoolQueue* ObjectPooler::FindOrCreatePool(std::string_view tag, const eng::Template& prefab, int32_t size) {
+  auto it = poolDictionary.find(tag);
+  if (it == poolDictionary.end()) return CreatePool(tag, prefab, size);
+  const auto record = std::find_if(pools.begin(), pools.end(), [tag](const Pool& p) { return p.tag == tag; });
+  if (record == pools.end() || record->prefab.name != prefab.name)
+    eng::Log::Warning("Pool with tag ", tag, " is existed");
   return &it->second;
 }
 

@@ -72,6 +72,11 @@ class ObjectPooler : public eng::Component {
 
   // Builds a pool at run time; an existing tag returns its queue with a warning.
   PoolQueue* CreatePool(std::string_view tag, const eng::Template& prefab, int32_t size);
+  // A weapon's pool: built when the weapon is first taken, found when a
+  // later run of the same scene takes it again (the pools outlive a
+  // restart). Only a tag already held by another template's pool warns:
+  // two owners of one tag would share the wrong copies.
+  PoolQueue* FindOrCreatePool(std::string_view tag, const eng::Template& prefab, int32_t size);
   // The oldest copy, restarted at the given place (recycled if busy).
   eng::GameObject* SpawnFromPool(std::string_view tag, eng::Vec3 position, eng::Quat rotation);
   // The first inactive copy, or nothing when every copy is in use.

@@ -43,7 +43,7 @@ PoolQueue* BlobBallSpawner::CreatePool() {
   PoolQueue* queue = CreatePoolOf(bullets);
   if (!queue) return nullptr;
   BlobBall::explosionRadius = radius;
-  ObjectPooler::instance->CreatePool(BlobBall::kExplodeTag, blobBallExplode, kExplodeSize);
+  ObjectPooler::instance->FindOrCreatePool(BlobBall::kExplodeTag, blobBallExplode, kExplodeSize);
   return queue;
 }
 

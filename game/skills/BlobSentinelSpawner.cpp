@@ -58,7 +58,7 @@ void BlobSentinelSpawner::BulletMove() {
 PoolQueue* BlobSentinelSpawner::CreatePool() {
   PoolQueue* queue = CreatePoolOf(bullets, timeBetWeen);
   if (!queue) return nullptr;
-  ObjectPooler::instance->CreatePool(kSlashTag, BlobSentinelSlash, kSlashSize);
+  ObjectPooler::instance->FindOrCreatePool(kSlashTag, BlobSentinelSlash, kSlashSize);
   return queue;
 }
 

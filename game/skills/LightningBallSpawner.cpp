@@ -41,7 +41,7 @@ PoolQueue* LightningBallSpawner::CreatePool() {
   if (!queue) return nullptr;
   for (eng::GameObject* g : *queue)
     if (auto* b = g->GetComponent<LightningBall>()) b->SetRadius(radius);
-  ObjectPooler::instance->CreatePool(LightningBall::kHitTag, LightningMissile, kMissileSize);
+  ObjectPooler::instance->FindOrCreatePool(LightningBall::kHitTag, LightningMissile, kMissileSize);
   return queue;
 }
 

@@ -85,9 +85,9 @@ void MeteorSpawner::ScaleFlames() {
 PoolQueue* MeteorSpawner::CreatePool() {
   PoolQueue* queue = CreatePoolOf(bullets);
   if (!queue) return nullptr;
-  ObjectPooler::instance->CreatePool(kFlamesTag, mediumFlames, kEffectSize);
+  ObjectPooler::instance->FindOrCreatePool(kFlamesTag, mediumFlames, kEffectSize);
   ScaleFlames();
-  ObjectPooler::instance->CreatePool(kFallExplodeTag, blobFallExplode, kEffectSize);
+  ObjectPooler::instance->FindOrCreatePool(kFallExplodeTag, blobFallExplode, kEffectSize);
   return queue;
 }
 

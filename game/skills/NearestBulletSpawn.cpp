@@ -38,7 +38,7 @@ void NearestBulletSpawn::BulletMove() {
 PoolQueue* NearestBulletSpawn::CreatePool() {
   PoolQueue* queue = CreatePoolOf(bullets);
   if (!queue) return nullptr;
-  ObjectPooler::instance->CreatePool(kExplodeTag, homingExplode, kExplodeSize);
+  ObjectPooler::instance->FindOrCreatePool(kExplodeTag, homingExplode, kExplodeSize);
   return queue;
 }
 

@@ -22,7 +22,7 @@ void ProjectileSkill::_levelUp() {
 
 PoolQueue* ProjectileSkill::CreatePool() {
   if (!ObjectPooler::instance) return nullptr;
-  return ObjectPooler::instance->CreatePool(skillName, projectileTemplate, size);
+  return ObjectPooler::instance->FindOrCreatePool(skillName, projectileTemplate, size);
 }
 
 void ProjectileSkill::ResetSkill() {

@@ -108,7 +108,7 @@ void SoulHarvesterSpawner::BulletMove() {
 PoolQueue* SoulHarvesterSpawner::CreatePool() {
   PoolQueue* queue = CreatePoolOf(bullets, timeBetWeen);
   if (!queue) return nullptr;
-  ObjectPooler::instance->CreatePool(kCurseRainTag, curseRain, kCurseRainSize);
+  ObjectPooler::instance->FindOrCreatePool(kCurseRainTag, curseRain, kCurseRainSize);
   return queue;
 }
 

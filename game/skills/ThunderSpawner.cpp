@@ -74,8 +74,8 @@ void ThunderSpawner::ApplyRadius() {
 PoolQueue* ThunderSpawner::CreatePool() {
   PoolQueue* queue = ProjectileSkill::CreatePool();
   if (!queue) return nullptr;
-  ObjectPooler::instance->CreatePool(kCrosshairTag, thunderCrosshair, kEffectSize);
-  ObjectPooler::instance->CreatePool(kExplodeTag, thunderExplode, kEffectSize);
+  ObjectPooler::instance->FindOrCreatePool(kCrosshairTag, thunderCrosshair, kEffectSize);
+  ObjectPooler::instance->FindOrCreatePool(kExplodeTag, thunderExplode, kEffectSize);
   ApplyRadius();
   if (gStruck.capacity() < kQueryRoom) gStruck.reserve(kQueryRoom);
   if (found_.capacity() < kQueryRoom) found_.reserve(kQueryRoom);

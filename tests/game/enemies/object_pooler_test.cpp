@@ -87,6 +87,20 @@ TEST_F(PoolerTest, CreatingAPoolTwiceMakesCopiesOnceAndWarns) {
   EXPECT_EQ(log.Count("Pool with tag NearestBullet is existed"), 1);
 }
 
+TEST_F(PoolerTest, AWeaponsPoolAskedForAgainIsFoundSilentlyAndOnlyAnotherTemplatesTagWarns) {
+  eng::LogCapture log;
+  PoolQueue* first = pooler->FindOrCreatePool("NearestBullet", marker, 4);
+  const int copies = pooler->pool->transform().childCount();
+  EXPECT_EQ(pooler->FindOrCreatePool("NearestBullet", marker, 4), first) << "a later run taking the weapon again";
+  EXPECT_EQ(first->size(), 4u);
+  EXPECT_EQ(pooler->pool->transform().childCount(), copies);
+  EXPECT_TRUE(log.Entries().empty());
+  const eng::Template other{"other", [](eng::GameObject&) {}};
+  EXPECT_EQ(pooler->FindOrCreatePool("NearestBullet", other, 4), first);
+  EXPECT_EQ(log.Count("Pool with tag NearestBullet is existed"), 1) << "two owners of one tag";
+  EXPECT_EQ(pooler->pool->transform().childCount(), copies);
+}
+
 TEST_F(PoolerTest, ARemovedPoolWarnsOnSpawnAndLeavesItsCopiesAsTheyWere) {
   eng::GameObject* live = pooler->SpawnFromPool("Exp1", {}, eng::Identity());
   pooler->RemovePool("Exp1");

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/anim/animator.h"
+#include "engine/core/log.h"
 #include "engine/platform/platform.h"
 #include "game/content/DataFile.h"
 #include "game/player/Player.h"
@@ -169,6 +170,32 @@ TEST_F(SkillPanelTest, TheStripsCooldownOverlayEmptiesOncePerCooldownAndStartsFu
   }
   EXPECT_GT(overlay.fillAmount, 0.5f) << "it wrapped back to full";
   EXPECT_LT(lowest, 0.05f);
+}
+
+TEST_F(SkillPanelTest, AWeaponTakenAgainAfterARetryFindsItsPoolsWithoutMakingCopiesOrWarning) {
+  // The homing shots: a pool of their own and one of their blasts.
+  int32_t homing = -1;
+  for (int32_t tag = 0; tag <= SkillTag::kLastRed; ++tag)
+    if (roster().RedSkill(tag) && roster().RedSkill(tag)->skillName == "NearestBullet") homing = tag;
+  ASSERT_GE(homing, 0);
+  eng::GameObject& poolRoot = *f.scene.pooler->pool;
+  eng::LogCapture log;
+  for (int run = 0; run < 2; ++run) {
+    if (run == 1) gm().Restart();
+    StartRun();
+    button(0).RenderSkill(homing);
+    Take(0);
+    ASSERT_EQ(roster().existRedSkills, (std::vector<int32_t>{homing})) << "run " << run;
+  }
+  const int copies = poolRoot.transform().childCount();
+  EXPECT_FALSE(log.Contains("is existed")) << "the second run found the pools the first one made";
+  ASSERT_NE(f.scene.pooler->Find("NearestBullet"), nullptr);
+  EXPECT_EQ(f.scene.pooler->Find("NearestBullet")->size(), static_cast<size_t>(roster().RedSkill(homing)->size));
+  gm().Restart();
+  StartRun();
+  button(0).RenderSkill(homing);
+  Take(0);
+  EXPECT_EQ(poolRoot.transform().childCount(), copies) << "no copies are made again";
 }
 
 TEST_F(SkillPanelTest, ARestartEmptiesEveryStripSlot) {
