@@ -48,6 +48,9 @@ struct WeaponSet {
   std::vector<RingWeapon> weapons;
   float measured;
 };
+inline void PrintTo(const WeaponSet& c, std::ostream* os) {
+  *os << c.name;
+}
 const WeaponSet kWeaponSets[] = {
     {"RingWeapons", {{0, "NearestBullet"}, {1, "AroundPlayerBullet"}, {4, "StaticDirectionBullet"}, {8, "Snake"}}, 60},
     {"Missiles", {{2, "LightningBall"}, {3, "ChainLightning"}, {5, "BlobBall"}, {6, "RockHail"}}, 40},

@@ -21,6 +21,9 @@ struct LevelCase {
   float master;
   float expected;  // peak of a clip at level 0.5
 };
+inline void PrintTo(const LevelCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class LevelTest : public AudioTest, public ::testing::WithParamInterface<LevelCase> {};
 
@@ -64,6 +67,10 @@ struct ScaleCase {
   float volumeScale;
   float expected;  // source volume 0.8, clip level 0.5
 };
+inline void PrintTo(const ScaleCase& c, std::ostream* os) {
+  *os << "volumeScale=" << c.volumeScale << " "
+      << "expected=" << c.expected;
+}
 
 class OneShotScaleTest : public AudioTest, public ::testing::WithParamInterface<ScaleCase> {};
 
@@ -99,6 +106,9 @@ struct PlaceCase {
   float blend;
   float left, right;  // clip level 0.5, minDistance 1, maxDistance 21
 };
+inline void PrintTo(const PlaceCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class PlacementTest : public AudioTest, public ::testing::WithParamInterface<PlaceCase> {};
 

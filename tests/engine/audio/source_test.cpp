@@ -73,6 +73,10 @@ struct OneShotCase {
   float seconds;
   float pitch;
 };
+inline void PrintTo(const OneShotCase& c, std::ostream* os) {
+  *os << "seconds=" << c.seconds << " "
+      << "pitch=" << c.pitch;
+}
 
 class OneShotLengthTest : public AudioTest, public ::testing::WithParamInterface<OneShotCase> {};
 
@@ -160,6 +164,10 @@ TEST_F(SourceTest, PauseHoldsTheOneShotsTooAndPlayLetsThemGoOn) {
 
 // Every way a source stops being live ends its voices.
 enum class Leave { DeactivateObject, DeactivateParent, DisableComponent, DestroyObject };
+inline void PrintTo(Leave how, std::ostream* os) {
+  constexpr const char* kNames[] = {"DeactivateObject", "DeactivateParent", "DisableComponent", "DestroyObject"};
+  *os << kNames[static_cast<int>(how)];
+}
 
 class LeavingTest : public AudioTest, public ::testing::WithParamInterface<Leave> {};
 

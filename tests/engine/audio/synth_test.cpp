@@ -34,6 +34,11 @@ double Rms(std::span<const float> s) {
 struct EnvelopeCase {
   float held, t, expected;
 };
+inline void PrintTo(const EnvelopeCase& c, std::ostream* os) {
+  *os << "held=" << c.held << " "
+      << "t=" << c.t << " "
+      << "expected=" << c.expected;
+}
 
 class AdsrShapeTest : public ::testing::TestWithParam<EnvelopeCase> {};
 
@@ -100,6 +105,9 @@ struct WaveCase {
   Wave wave;
   const char* name;
 };
+inline void PrintTo(const WaveCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class OscillatorTest : public ::testing::TestWithParam<WaveCase> {};
 
@@ -230,6 +238,9 @@ struct NoteTextCase {
   float beats;
   float velocity;
 };
+inline void PrintTo(const NoteTextCase& c, std::ostream* os) {
+  *os << c.text;
+}
 
 class NoteTextTest : public ::testing::TestWithParam<NoteTextCase> {};
 
@@ -262,6 +273,9 @@ struct BadNoteCase {
   const char* text;
   const char* error;
 };
+inline void PrintTo(const BadNoteCase& c, std::ostream* os) {
+  *os << c.text;
+}
 
 class BadNoteTextTest : public ::testing::TestWithParam<BadNoteCase> {};
 

@@ -17,6 +17,9 @@ struct ForceCase {
   float expectedSpeed;  // after one step, for a force of 10 on a mass of 2
   const char* name;
 };
+inline void PrintTo(const ForceCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ForceModeTest : public BodyTest, public ::testing::WithParamInterface<ForceCase> {};
 
@@ -86,6 +89,9 @@ struct YieldCase {
   bool pushesThrough;
   const char* name;
 };
+inline void PrintTo(const YieldCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class YieldTest : public BodyTest, public ::testing::WithParamInterface<YieldCase> {};
 

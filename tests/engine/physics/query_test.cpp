@@ -86,6 +86,11 @@ struct MaskCase {
   bool globalHitsTriggers;
   std::vector<std::string> expected;
 };
+inline void PrintTo(const MaskCase& c, std::ostream* os) {
+  *os << "mask=" << c.mask << " "
+      << "triggers=" << static_cast<int>(c.triggers) << " "
+      << "globalHitsTriggers=" << (c.globalHitsTriggers ? "true" : "false");
+}
 
 class MaskTest : public QueryTest, public ::testing::WithParamInterface<MaskCase> {};
 
@@ -197,6 +202,11 @@ struct GroundRayCase {
   const char* expected;  // object hit, or "" for none
   float distance;
 };
+inline void PrintTo(const GroundRayCase& c, std::ostream* os) {
+  *os << "mask=" << c.mask << " "
+      << "expected=" << c.expected << " "
+      << "distance=" << c.distance;
+}
 
 class GroundRayTest : public QueryTest, public ::testing::WithParamInterface<GroundRayCase> {};
 
@@ -239,6 +249,9 @@ struct RayCase {
   float distance;  // expected, or < 0 for a miss
   Vec3 normal;
 };
+inline void PrintTo(const RayCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class RayShapeTest : public QueryTest, public ::testing::WithParamInterface<RayCase> {};
 
@@ -345,6 +358,9 @@ struct PairCase {
   bool sparse;  // one collider far away turns the grid's table into a hash
   const char* name;
 };
+inline void PrintTo(const PairCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class EveryPairOnceTest : public ::testing::TestWithParam<PairCase> {};
 

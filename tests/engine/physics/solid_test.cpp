@@ -14,6 +14,10 @@ class SolidTest : public PhysicsTest {};
 struct MassCase {
   float massA, massB;
 };
+inline void PrintTo(const MassCase& c, std::ostream* os) {
+  *os << "massA=" << c.massA << " "
+      << "massB=" << c.massB;
+}
 
 class PushApartTest : public SolidTest, public ::testing::WithParamInterface<MassCase> {};
 
@@ -150,6 +154,9 @@ struct ShapePairCase {
   Shape a, b;
   const char* name;
 };
+inline void PrintTo(const ShapePairCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ShapePairTest : public SolidTest, public ::testing::WithParamInterface<ShapePairCase> {
  protected:

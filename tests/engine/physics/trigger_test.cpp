@@ -23,6 +23,9 @@ struct PassCase {
   float halfWidth;  // extent of the mover along x
   const char* name;
 };
+inline void PrintTo(const PassCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class PassThroughTest : public TriggerTest, public ::testing::WithParamInterface<PassCase> {};
 
@@ -86,6 +89,9 @@ struct LeaveCase {
   bool ownSideHearsExit;
   const char* name;
 };
+inline void PrintTo(const LeaveCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class LeaveTest : public TriggerTest, public ::testing::WithParamInterface<LeaveCase> {};
 
@@ -157,6 +163,12 @@ struct BodyRuleCase {
   bool otherIsTrigger;
   bool meets;
 };
+inline void PrintTo(const BodyRuleCase& c, std::ostream* os) {
+  *os << "trigger=" << static_cast<int>(c.trigger) << " "
+      << "other=" << static_cast<int>(c.other) << " "
+      << "otherIsTrigger=" << (c.otherIsTrigger ? "true" : "false") << " "
+      << "meets=" << (c.meets ? "true" : "false");
+}
 
 class BodyRuleTest : public TriggerTest, public ::testing::WithParamInterface<BodyRuleCase> {};
 

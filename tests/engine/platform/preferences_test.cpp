@@ -592,6 +592,14 @@ const Damage kDamages[] = {
 
 enum class PreviousGeneration { Intact, Missing, DamagedToo };
 
+inline void PrintTo(const Damage& d, std::ostream* os) {
+  *os << d.name;
+}
+inline void PrintTo(PreviousGeneration g, std::ostream* os) {
+  constexpr const char* kNames[] = {"Intact", "Missing", "DamagedToo"};
+  *os << kNames[static_cast<int>(g)];
+}
+
 class ADamagedPreferencesFile : public PreferencesOnDisk,
                                 public ::testing::WithParamInterface<std::tuple<Damage, PreviousGeneration>> {};
 

@@ -53,6 +53,9 @@ struct BadCase {
   const char* key;
   int32_t value;
 };
+inline void PrintTo(const BadCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class WindowPlacementBadValueTest : public ::testing::TestWithParam<BadCase> {};
 

@@ -78,6 +78,12 @@ struct SwitchCase {
   std::optional<int> musicOn, soundOn;  // nullopt: never stored
   bool musicHeard, soundHeard;
 };
+inline void PrintTo(const SwitchCase& c, std::ostream* os) {
+  *os << "musicOn=" << (c.musicOn ? std::to_string(*c.musicOn) : std::string("none")) << " "
+      << "soundOn=" << (c.soundOn ? std::to_string(*c.soundOn) : std::string("none")) << " "
+      << "musicHeard=" << (c.musicHeard ? "true" : "false") << " "
+      << "soundHeard=" << (c.soundHeard ? "true" : "false");
+}
 
 class StoredSwitches : public MusicManagerTest, public ::testing::WithParamInterface<SwitchCase> {};
 

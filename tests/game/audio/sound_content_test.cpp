@@ -68,6 +68,9 @@ struct NamedCase {
   int minVoices, maxVoices;
   float maxSeconds;
 };
+inline void PrintTo(const NamedCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class NamedClips : public ::testing::TestWithParam<NamedCase> {};
 

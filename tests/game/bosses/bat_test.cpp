@@ -80,6 +80,10 @@ struct FirstStrikeCase {
   bool canBeam;
   float expectedSeconds;  // from activation to the first marker, at the earliest
 };
+inline void PrintTo(const FirstStrikeCase& c, std::ostream* os) {
+  *os << "canBeam=" << (c.canBeam ? "true" : "false") << " "
+      << "expectedSeconds=" << c.expectedSeconds;
+}
 
 class BatFirstStrike : public BatTest, public ::testing::WithParamInterface<FirstStrikeCase> {};
 
@@ -122,6 +126,10 @@ struct ReachCase {
   float offset;  // hero's distance from the marked spot when the strike lands
   bool hurt;
 };
+inline void PrintTo(const ReachCase& c, std::ostream* os) {
+  *os << "offset=" << c.offset << " "
+      << "hurt=" << (c.hurt ? "true" : "false");
+}
 
 class BatStrikeReach : public BatTest, public ::testing::WithParamInterface<ReachCase> {};
 

@@ -55,6 +55,9 @@ struct BadCase {
   const char* field;   // the path the error names
   const char* reason;  // part of the reason
 };
+inline void PrintTo(const BadCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class BadBossData : public ::testing::TestWithParam<BadCase> {};
 

@@ -52,6 +52,9 @@ struct ActivationCase {
   float speedFactor;
   float damageFactor;
 };
+inline void PrintTo(const ActivationCase& c, std::ostream* os) {
+  *os << c.kind;
+}
 
 class BossActivation : public BossFrameworkTest, public ::testing::WithParamInterface<ActivationCase> {};
 
@@ -90,6 +93,9 @@ struct StrayCase {
   eng::Vec3 offset;  // from the hero
   bool strayed;
 };
+inline void PrintTo(const StrayCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class BossStray : public BossFrameworkTest, public ::testing::WithParamInterface<StrayCase> {};
 

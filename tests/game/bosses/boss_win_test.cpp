@@ -23,6 +23,10 @@ struct WinCase {
   int32_t chapter;
   int32_t stored;  // the chapter stored after the win
 };
+inline void PrintTo(const WinCase& c, std::ostream* os) {
+  *os << "chapter=" << c.chapter << " "
+      << "stored=" << c.stored;
+}
 
 class BossWin : public ::testing::TestWithParam<WinCase> {
  protected:

@@ -22,6 +22,11 @@ struct CycleCase {
   float runAt;   // seconds from appearing to the Run state, or -1: never
   float beamAt;  // seconds to the Beam state, or -1: never
 };
+inline void PrintTo(const CycleCase& c, std::ostream* os) {
+  *os << "walkDuration=" << c.walkDuration << " "
+      << "runAt=" << c.runAt << " "
+      << "beamAt=" << c.beamAt;
+}
 
 class DinoCycle : public DinoTest, public ::testing::WithParamInterface<CycleCase> {};
 
@@ -102,6 +107,10 @@ struct LaserCase {
   float distance;  // of the hero from the Dino when the laser fires
   bool burns;
 };
+inline void PrintTo(const LaserCase& c, std::ostream* os) {
+  *os << "distance=" << c.distance << " "
+      << "burns=" << (c.burns ? "true" : "false");
+}
 
 class DinoLaserReach : public DinoTest, public ::testing::WithParamInterface<LaserCase> {};
 

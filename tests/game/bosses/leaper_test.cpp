@@ -26,6 +26,11 @@ struct PatrolCase {
   bool vanishes;   // it vanishes first
   bool reappears;  // it shows again near the hero with its aim line
 };
+inline void PrintTo(const PatrolCase& c, std::ostream* os) {
+  *os << "patrol=" << c.patrol << " "
+      << "vanishes=" << (c.vanishes ? "true" : "false") << " "
+      << "reappears=" << (c.reappears ? "true" : "false");
+}
 
 class HuggyPatrols : public LeaperTest, public ::testing::WithParamInterface<PatrolCase> {};
 

@@ -81,6 +81,9 @@ struct TouchCase {
   const char* what;
   bool bullet;  // a bullet, or the mini spider itself
 };
+inline void PrintTo(const TouchCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class SpiderTouch : public SpiderTest, public ::testing::WithParamInterface<TouchCase> {};
 

@@ -57,6 +57,9 @@ struct StoneCase {
   const char* stoneTag;
   int mostStones;  // alive at once: the Golem makes all three first
 };
+inline void PrintTo(const StoneCase& c, std::ostream* os) {
+  *os << c.kind;
+}
 
 class StoneThrowers : public ThrowerTest, public ::testing::WithParamInterface<StoneCase> {};
 
@@ -90,6 +93,10 @@ struct LandingCase {
   float offset;  // of the hero from the marked spot when the stone lands
   bool hurt;
 };
+inline void PrintTo(const LandingCase& c, std::ostream* os) {
+  *os << "offset=" << c.offset << " "
+      << "hurt=" << (c.hurt ? "true" : "false");
+}
 
 class StoneLanding : public ThrowerTest, public ::testing::WithParamInterface<LandingCase> {};
 

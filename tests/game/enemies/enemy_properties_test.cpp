@@ -394,6 +394,9 @@ struct HitRow {
   bool slash;                       // a "BlobSentinelSlash" turned as the projectile
   float push;                       // how far the enemy is shifted away
 };
+inline void PrintTo(const HitRow& c, std::ostream* os) {
+  *os << c.name;
+}
 
 void Sentinel(eng::GameObject& g) {
   g.AddComponent<BlobSentinel>();
@@ -476,6 +479,10 @@ struct LingerRow {
   const int32_t* damage;  // per tick
   const char* effect;     // per tick ("" for none)
 };
+inline void PrintTo(const LingerRow& c, std::ostream* os) {
+  *os << "tag=" << c.tag << " "
+      << "effect=" << c.effect;
+}
 
 class GameLingerRows : public GameHitTable, public ::testing::WithParamInterface<LingerRow> {};
 

@@ -20,6 +20,12 @@ struct FigureCase {
   const char* count;
   int bonus;
 };
+inline void PrintTo(const FigureCase& c, std::ostream* os) {
+  *os << "kills=" << c.kills << " "
+      << "win=" << (c.win ? "true" : "false") << " "
+      << "count=" << c.count << " "
+      << "bonus=" << c.bonus;
+}
 
 class EndPanelFigures : public EndPanelTest, public ::testing::WithParamInterface<FigureCase> {};
 

@@ -175,6 +175,9 @@ struct SameFrameCase {
   bool won;
   bool twoBlows = false;  // two projectiles kill the boss in that frame
 };
+inline void PrintTo(const SameFrameCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class SameFrameEnd : public RunEndTest, public ::testing::WithParamInterface<SameFrameCase> {};
 

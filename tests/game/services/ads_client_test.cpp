@@ -130,6 +130,9 @@ struct ShowCase {
   const char* kind;           // what the overlay said it played ("" : nothing on screen)
   const char* monetizeEvent;  // reported when the ad started ("" : none)
 };
+inline void PrintTo(const ShowCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class AdsShowTest : public AdsClientTest, public ::testing::WithParamInterface<ShowCase> {};
 
@@ -432,6 +435,9 @@ struct RewardedReturnCase {
   bool returnDuringTheVideo;  // the player leaves and comes back while it plays
   bool returnRightAfterIt;    // the video's own return comes just after its close
 };
+inline void PrintTo(const RewardedReturnCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class AppOpenAfterRewardedTest : public AdsClientTest, public ::testing::WithParamInterface<RewardedReturnCase> {};
 
@@ -470,6 +476,9 @@ struct AgeCase {
   double hours;
   bool shown;
 };
+inline void PrintTo(const AgeCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class AppOpenAgeTest : public AdsClientTest, public ::testing::WithParamInterface<AgeCase> {};
 

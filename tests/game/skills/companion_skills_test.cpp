@@ -108,6 +108,11 @@ struct BoltCase {
   int fullBolts;
   bool oneBallBolt;
 };
+inline void PrintTo(const BoltCase& c, std::ostream* os) {
+  *os << "count=" << c.count << " "
+      << "fullBolts=" << c.fullBolts << " "
+      << "oneBallBolt=" << (c.oneBallBolt ? "true" : "false");
+}
 
 class BoltVolley : public ::testing::TestWithParam<BoltCase> {};
 
@@ -179,6 +184,10 @@ struct BlastCase {
   float bodyYaw;
   float blastYaw;
 };
+inline void PrintTo(const BlastCase& c, std::ostream* os) {
+  *os << "bodyYaw=" << c.bodyYaw << " "
+      << "blastYaw=" << c.blastYaw;
+}
 
 class AirBlastTurn : public ::testing::TestWithParam<BlastCase> {};
 
@@ -261,6 +270,10 @@ struct HealCase {
   int level;
   float percent;
 };
+inline void PrintTo(const HealCase& c, std::ostream* os) {
+  *os << "level=" << c.level << " "
+      << "percent=" << c.percent;
+}
 
 class SoulHeal : public ::testing::TestWithParam<HealCase> {};
 
@@ -335,6 +348,10 @@ struct ClaimCase {
   int soulLevel;
   bool released;
 };
+inline void PrintTo(const ClaimCase& c, std::ostream* os) {
+  *os << "soulLevel=" << c.soulLevel << " "
+      << "released=" << (c.released ? "true" : "false");
+}
 
 class SoulClaim : public ::testing::TestWithParam<ClaimCase> {};
 

@@ -43,6 +43,9 @@ struct TableCase {
   // again, when the skill is next chosen.
   bool resetReachesObjects = true;
 };
+inline void PrintTo(const TableCase& c, std::ostream* os) {
+  *os << c.family;
+}
 
 class LevelTable : public ::testing::TestWithParam<TableCase> {};
 

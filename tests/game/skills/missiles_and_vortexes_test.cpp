@@ -89,6 +89,9 @@ struct LevelTable {
   float (*own)(ProjectileSkill&);
   Row rows[10];
 };
+inline void PrintTo(const LevelTable& c, std::ostream* os) {
+  *os << c.name;
+}
 
 float BallRadius(ProjectileSkill& s) {
   auto& l = dynamic_cast<LightningBallSpawner&>(s);

@@ -71,6 +71,9 @@ struct TieCase {
   const char* name;
   bool northFirst;  // which of the two equally far enemies was made first
 };
+inline void PrintTo(const TieCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class NearestBulletTie : public ::testing::TestWithParam<TieCase> {};
 
@@ -262,6 +265,10 @@ struct SnakeCase {
   int count;
   int yawStep;
 };
+inline void PrintTo(const SnakeCase& c, std::ostream* os) {
+  *os << "count=" << c.count << " "
+      << "yawStep=" << c.yawStep;
+}
 
 class SnakeStart : public ::testing::TestWithParam<SnakeCase> {};
 

@@ -32,6 +32,9 @@ struct FamilyCase {
   const char* family;
   int32_t* shared;  // the kind's class-wide damage
 };
+inline void PrintTo(const FamilyCase& c, std::ostream* os) {
+  *os << c.family;
+}
 
 class SharedDamage : public ::testing::TestWithParam<FamilyCase> {};
 
@@ -79,6 +82,11 @@ struct BonusCase {
   int32_t k;
   int32_t bonus;
 };
+inline void PrintTo(const BonusCase& c, std::ostream* os) {
+  *os << "scale=" << c.scale << " "
+      << "k=" << c.k << " "
+      << "bonus=" << c.bonus;
+}
 
 class DamageBonus : public ::testing::TestWithParam<BonusCase> {};
 

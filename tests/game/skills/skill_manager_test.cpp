@@ -116,6 +116,9 @@ struct FewCase {
   std::array<bool, 3> visible;
   std::array<float, 3> x;
 };
+inline void PrintTo(const FewCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class FewCandidates : public ::testing::TestWithParam<FewCase> {};
 
@@ -285,6 +288,12 @@ struct Rule28Case {
   int32_t level28;
   bool offered;
 };
+inline void PrintTo(const Rule28Case& c, std::ostream* os) {
+  *os << "chapter=" << c.chapter << " "
+      << "heroLevel=" << c.heroLevel << " "
+      << "level28=" << c.level28 << " "
+      << "offered=" << (c.offered ? "true" : "false");
+}
 
 class Skill28 : public ::testing::TestWithParam<Rule28Case> {};
 
@@ -309,6 +318,11 @@ struct CapCase {
   int32_t level;
   bool offered;
 };
+inline void PrintTo(const CapCase& c, std::ostream* os) {
+  *os << "tag=" << c.tag << " "
+      << "level=" << c.level << " "
+      << "offered=" << (c.offered ? "true" : "false");
+}
 
 class BlueCaps : public ::testing::TestWithParam<CapCase> {};
 
@@ -382,6 +396,10 @@ struct EdgeCase {
   int32_t damage;
   int32_t after;
 };
+inline void PrintTo(const EdgeCase& c, std::ostream* os) {
+  *os << "damage=" << c.damage << " "
+      << "after=" << c.after;
+}
 
 class SharpEdge : public ::testing::TestWithParam<EdgeCase> {};
 

@@ -103,6 +103,11 @@ struct NewSkillCase {
   bool overlay;  // a red skill with a cooldown shows the overlay
   int slot;
 };
+inline void PrintTo(const NewSkillCase& c, std::ostream* os) {
+  *os << "tag=" << c.tag << " "
+      << "overlay=" << (c.overlay ? "true" : "false") << " "
+      << "slot=" << c.slot;
+}
 
 class NewSkillTest : public SkillPanelTest, public ::testing::WithParamInterface<NewSkillCase> {};
 
@@ -136,6 +141,11 @@ struct RateCase {
   int32_t before;
   int32_t after;
 };
+inline void PrintTo(const RateCase& c, std::ostream* os) {
+  *os << "tag=" << c.tag << " "
+      << "before=" << c.before << " "
+      << "after=" << c.after;
+}
 
 class RateTest : public SkillPanelTest, public ::testing::WithParamInterface<RateCase> {};
 
@@ -303,6 +313,9 @@ struct AdCase {
   float watched;  // real seconds before the player closes the ad
   bool granted;
 };
+inline void PrintTo(const AdCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class BonusAdTest : public SkillPanelTest, public ::testing::WithParamInterface<AdCase> {};
 
