@@ -337,8 +337,16 @@ void Bot::ChooseSkill() {
   auto asked = [this](int tag) {
     return std::find(config_.takes.begin(), config_.takes.end(), tag) != config_.takes.end();
   };
+  // Only for those this chapter can still offer: a slot kept for a weapon
+  // that never comes (the quake flash in chapter 1) only leaves the hero a
+  // weapon short, and goes in the end to whatever an all-weapons offer
+  // forces on it (no level-up can be declined).
+  const auto offerable = [skills](int tag) {
+    const std::vector<int32_t>* list = skills ? skills->allRedSkills : nullptr;
+    return list && skills->RedSkill(tag) && std::find(list->begin(), list->end(), tag) != list->end();
+  };
   int missing = 0;
-  for (int tag : config_.takes) missing += skills && skills->LevelOf(tag) == 0 ? 1 : 0;
+  for (int tag : config_.takes) missing += skills && skills->LevelOf(tag) == 0 && offerable(tag) ? 1 : 0;
   const int freeSlots = skills ? game::SkillManager::kMaxOwned - static_cast<int>(skills->existRedSkills.size()) : 0;
   // Meteor, bolts, shield and souls clear little of a crowd on their own: a
   // hero holding nothing stronger takes another weapon first when offered.
@@ -353,7 +361,11 @@ void Bot::ChooseSkill() {
     int score = 1;
     if (game::SkillTag::IsRed(tag)) score = skills->RedSkill(tag) ? 3 : 0;
     if (game::SkillTag::IsRed(tag) && asked(tag)) score = 4;
-    if (game::SkillTag::IsRed(tag) && !asked(tag) && skills->LevelOf(tag) == 0 && freeSlots <= missing) score = 0;
+    // One slot more than asked weapons missing is kept: an offer of three
+    // weapons nobody asked for must still be taken, and takes the spare.
+    if (game::SkillTag::IsRed(tag) && !asked(tag) && skills->LevelOf(tag) == 0 && missing > 0 &&
+        freeSlots <= missing + 1)
+      score = 0;
     if (game::SkillTag::IsRed(tag) && !asked(tag) && score == 3 && skills->LevelOf(tag) == 0 && support(tag) &&
         !holdsStrong)
       score = 2;
