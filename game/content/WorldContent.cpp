@@ -13,6 +13,7 @@
 #include "game/world/GroundSpawn.h"
 #include "game/world/GroundSpawner.h"
 #include "game/world/GroundTheme.h"
+#include "game/world/GroundTile.h"
 #include "game/world/LeftSpawn.h"
 #include "game/world/RightSpawn.h"
 #include "game/world/TopSpawn.h"
@@ -99,6 +100,7 @@ eng::Template TileTemplate(const TileLook& look) {
             auto& theme = g.AddComponent<GroundTheme>();
             theme.themeParent = &g.AddChild("Theme").transform();
             theme.themePositions = DecorationSpots();
+            g.AddComponent<GroundTile>();
           }};
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/physics/physics.h"
 #include "game/world/GroundSpawner.h"
+#include "game/world/GroundTile.h"
 
 namespace game {
 
@@ -20,7 +21,10 @@ float RoundHalfToEven(float v) {
 }  // namespace
 
 bool FindTileBelow(const eng::Transform& probe, int groundLayer, eng::RaycastHit& hit) {
-  return eng::Physics::Raycast(probe.position(), -probe.up(), GroundSpawn::kRayLength, groundLayer, hit,
+  const eng::Vec3 origin = probe.position(), down = -probe.up();
+  bool found = false;
+  if (GroundTile::TryRayDown(origin, down, GroundSpawn::kRayLength, groundLayer, found, hit)) return found;
+  return eng::Physics::Raycast(origin, down, GroundSpawn::kRayLength, groundLayer, hit,
                                eng::QueryTriggerInteraction::Ignore);
 }
 

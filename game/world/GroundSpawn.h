@@ -22,7 +22,9 @@ class GroundSpawn : public eng::Component {
   void SpawnGround();
 };
 
-// The tile under a probe, if any (one ray of kRayLength along its own down).
+// The tile under a probe, if any: what one ray of kRayLength along its own
+// down meets on `groundLayer` (answered from the laid tiles when it can be,
+// see GroundTile).
 bool FindTileBelow(const eng::Transform& probe, int groundLayer, eng::RaycastHit& hit);
 
 }  // namespace game

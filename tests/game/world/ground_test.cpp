@@ -21,6 +21,7 @@
 #include "game/world/GroundSpawn.h"
 #include "game/world/GroundSpawner.h"
 #include "game/world/GroundTheme.h"
+#include "game/world/GroundTile.h"
 #include "game/world/LeftSpawn.h"
 #include "game/world/RightSpawn.h"
 #include "game/world/TopSpawn.h"
@@ -324,12 +325,17 @@ TEST_F(GroundTest, RunRestartsAfterLongWalksLeaveEnoughTilesForEveryNewFloor) {
 
 // Checks the floor at every physics step: a tile under the hero, and how
 // many tiles are switched on.
+// Every tenth step it also asks for the tile under each probe, and under
+// the edges and corners of the tiles about the hero (where two tiles meet),
+// both from the laid tiles and by the world's ray: the answers must agree.
 struct FloorWatch : eng::Component {
   eng::Transform* hero = nullptr;
   int steps = 0;
   int uncovered = 0;
   int maxActive = 0;
   float lowest = 0;
+  int lookups = 0;
+  int lookupsDiffering = 0;
   void FixedUpdate() override {
     ++steps;
     eng::RaycastHit hit;
@@ -337,6 +343,26 @@ struct FloorWatch : eng::Component {
     if (!eng::Physics::Raycast(at + eng::Vec3(0, 1, 0), {0, -1, 0}, 3, kGroundMask, hit)) ++uncovered;
     maxActive = std::max(maxActive, ActiveTiles());
     lowest = std::min(lowest, at.y);
+    if (steps % 10 == 0) CompareTileLookups(at);
+  }
+  void CompareTileLookups(eng::Vec3 at) {
+    std::vector<eng::Vec3> points;
+    for (auto offsets : {LayingProbeOffsets(), ClearingProbeOffsets()})
+      for (eng::Vec2 o : offsets) points.push_back(at + eng::Vec3(o.x, kProbeHeight, o.y));
+    const float x = SnapToTileGrid(at.x), z = SnapToTileGrid(at.z), half = GroundSpawner::kTileSize / 2;
+    for (float dx : {-half, 0.0f, half})
+      for (float dz : {-half, 0.0f, half}) points.push_back({x + dx, kProbeHeight, z + dz});
+    for (eng::Vec3 p : points) {
+      eng::RaycastHit fromTiles, byRay;
+      bool found = false;
+      if (!GroundTile::TryRayDown(p, {0, -1, 0}, GroundSpawn::kRayLength, kGroundMask, found, fromTiles)) continue;
+      ++lookups;
+      bool hitByRay = eng::Physics::Raycast(p, {0, -1, 0}, GroundSpawn::kRayLength, kGroundMask, byRay,
+                                            eng::QueryTriggerInteraction::Ignore);
+      bool same = found == hitByRay && fromTiles.collider == byRay.collider && fromTiles.distance == byRay.distance &&
+                  fromTiles.point == byRay.point && fromTiles.normal == byRay.normal;
+      lookupsDiffering += !same;
+    }
   }
 };
 
@@ -372,6 +398,8 @@ class LongWalk : public ::testing::Test {
     EXPECT_LE(watch->maxActive, 20) << "tiles switched on at once";
     EXPECT_GT(watch->lowest, -0.1f) << "the hero never dropped";
     EXPECT_LE(spawner().positions.size(), 20u);
+    EXPECT_GT(watch->lookups, 1000) << "the laid tiles answered the probes";
+    EXPECT_EQ(watch->lookupsDiffering, 0) << "tile lookups that differ from the world's ray";
   }
 
   SceneFixture f;
