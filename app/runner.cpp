@@ -24,6 +24,7 @@
 #include "engine/platform/player_prefs.h"
 #include "engine/platform/preferences.h"
 #include "engine/platform/window_placement.h"
+#include "engine/render/font.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/widgets.h"
 #ifdef HF_HAVE_BACKENDS
@@ -496,6 +497,11 @@ int Run(const Options& given) {
   eng::Preferences prefs;
   std::string saveDir = options.saveDir.empty() ? DefaultSaveDir() : options.saveDir;
   prefs.Open(saveDir);
+#ifndef __EMSCRIPTEN__
+  // Baking the glyph atlas is most of a window's first frame; the next
+  // start reads it back (checked, and baked again when it does not match).
+  if (!options.headless) eng::Font::Get().SetAtlasCacheFile(saveDir + "/glyph_atlas.cache");
+#endif
   if (replay) RestoreSave(*replay, prefs);
   // The save as this session found it, for its recording.
   const std::vector<std::pair<std::string, int32_t>> startSave = prefs.Entries();

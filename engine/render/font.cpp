@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/core/log.h"
@@ -107,7 +108,11 @@ struct Font::Impl {
   std::vector<uint8_t> atlas;
   bool packed = false;  // glyph boxes placed
   bool baked = false;   // and drawn
+  bool fromCache = false;
+  std::string cacheFile;
   void Pack();
+  void Bake();
+  uint64_t CacheKey() const;
 
   Face& face(FontFace f) { return faces[f == FontFace::Bold ? 1 : 0]; }
   const Face& face(FontFace f) const { return faces[f == FontFace::Bold ? 1 : 0]; }
@@ -199,13 +204,96 @@ void Font::Impl::Pack() {
   }
 }
 
-const std::vector<uint8_t>& Font::atlasPixels() {
-  Impl& m = *impl_;
-  if (m.baked) return m.atlas;
-  m.baked = true;
-  m.Pack();
-  m.atlas.assign(static_cast<size_t>(kAtlasWidth) * kAtlasHeight, 0);
-  for (Face& face : m.faces) {
+namespace {
+
+// Raise when the distance fields are drawn differently for the same boxes
+// (another stb_truetype, another spread rule): old files then miss.
+constexpr uint32_t kAtlasCacheVersion = 1;
+constexpr char kAtlasCacheMagic[8] = {'H', 'F', 'G', 'L', 'Y', 'P', 'H', 'S'};
+
+uint64_t Fnv1a(uint64_t h, const void* data, size_t size) {
+  const auto* p = static_cast<const uint8_t*>(data);
+  for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  return h;
+}
+template <class T>
+uint64_t Fnv1a(uint64_t h, const T& value) {
+  return Fnv1a(h, &value, sizeof value);
+}
+
+// The file: magic, version, key, pixel count, checksum of the pixels (all
+// little-endian as the machine writes them; another machine's file simply
+// misses), then the pixels.
+struct CacheHeader {
+  char magic[8];
+  uint32_t version;
+  uint32_t reserved;
+  uint64_t key;
+  uint64_t pixels;
+  uint64_t checksum;
+};
+
+}  // namespace
+
+bool ReadAtlasCache(const std::string& path, uint64_t key, std::vector<uint8_t>& atlas) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  CacheHeader h{};
+  bool ok = std::fread(&h, sizeof h, 1, f) == 1 && std::memcmp(h.magic, kAtlasCacheMagic, sizeof h.magic) == 0 &&
+            h.version == kAtlasCacheVersion && h.key == key && h.pixels == atlas.size() &&
+            std::fread(atlas.data(), 1, atlas.size(), f) == atlas.size() && std::fgetc(f) == EOF &&
+            Fnv1a(14695981039346656037ull, atlas.data(), atlas.size()) == h.checksum;
+  std::fclose(f);
+  return ok;
+}
+
+bool WriteAtlasCache(const std::string& path, uint64_t key, const std::vector<uint8_t>& atlas) {
+  CacheHeader h{};
+  std::memcpy(h.magic, kAtlasCacheMagic, sizeof h.magic);
+  h.version = kAtlasCacheVersion;
+  h.key = key;
+  h.pixels = atlas.size();
+  h.checksum = Fnv1a(14695981039346656037ull, atlas.data(), atlas.size());
+  // Written aside and renamed over, so a reader never sees half a file.
+  const std::string part = path + ".part";
+  std::FILE* f = std::fopen(part.c_str(), "wb");
+  bool ok = f && std::fwrite(&h, sizeof h, 1, f) == 1 && std::fwrite(atlas.data(), 1, atlas.size(), f) == atlas.size();
+  if (f) ok = std::fclose(f) == 0 && ok;
+  if (ok) ok = std::rename(part.c_str(), path.c_str()) == 0;
+  if (!ok) {
+    std::remove(part.c_str());
+    Log::Warning("Font: the glyph atlas cannot be kept in ", path, "; it is baked again at the next start");
+  }
+  return ok;
+}
+
+void Font::SetAtlasCacheFile(std::string path) {
+  impl_->cacheFile = std::move(path);
+}
+bool Font::atlasFromCache() const {
+  return impl_->fromCache;
+}
+
+uint64_t Font::Impl::CacheKey() const {
+  uint64_t h = Fnv1a(14695981039346656037ull, kAtlasCacheVersion);
+  h = Fnv1a(h, kAtlasWidth);
+  h = Fnv1a(h, kAtlasHeight);
+  h = Fnv1a(h, kBakeSize);
+  h = Fnv1a(h, kSdfSpread);
+  for (FontFace f : {FontFace::Regular, FontFace::Bold}) {
+    std::span<const uint8_t> data = EmbeddedFontData(f);
+    h = Fnv1a(h, data.size());
+    h = Fnv1a(h, data.data(), data.size());
+    for (const Glyph& g : face(f).glyphs) {
+      const int32_t box[5] = {g.index, g.x, g.y, g.w, g.h};
+      h = Fnv1a(h, box);
+    }
+  }
+  return h;
+}
+
+void Font::Impl::Bake() {
+  for (Face& face : faces) {
     if (!face.ok) continue;
     const float scale = stbtt_ScaleForMappingEmToPixels(&face.info, kBakeSize);
     for (const Glyph& g : face.glyphs) {
@@ -217,11 +305,29 @@ const std::vector<uint8_t>& Font::atlasPixels() {
       // The packed box is the one the field was made for; copy within both.
       const int cw = std::min(w, g.w), ch = std::min(h, g.h);
       for (int row = 0; row < ch; ++row)
-        std::memcpy(&m.atlas[static_cast<size_t>(g.y + row) * kAtlasWidth + static_cast<size_t>(g.x)],
+        std::memcpy(&atlas[static_cast<size_t>(g.y + row) * kAtlasWidth + static_cast<size_t>(g.x)],
                     sdf + static_cast<ptrdiff_t>(row) * w, static_cast<size_t>(cw));
       stbtt_FreeSDF(sdf, nullptr);
     }
   }
+}
+
+const std::vector<uint8_t>& Font::atlasPixels() {
+  Impl& m = *impl_;
+  if (m.baked) return m.atlas;
+  m.baked = true;
+  m.Pack();
+  m.atlas.assign(static_cast<size_t>(kAtlasWidth) * kAtlasHeight, 0);
+  // Drawing the distance fields is most of a window's first frame; the
+  // same pixels come back from the cache file in a few milliseconds.
+  const uint64_t key = m.cacheFile.empty() ? 0 : m.CacheKey();
+  if (!m.cacheFile.empty() && ReadAtlasCache(m.cacheFile, key, m.atlas)) {
+    m.fromCache = true;
+    return m.atlas;
+  }
+  std::fill(m.atlas.begin(), m.atlas.end(), uint8_t{0});  // a damaged file may have left pixels
+  m.Bake();
+  if (!m.cacheFile.empty()) WriteAtlasCache(m.cacheFile, key, m.atlas);
   return m.atlas;
 }
 

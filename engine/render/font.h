@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -53,7 +54,7 @@ class Font {
                      std::vector<GlyphQuad>& out) const;
 
   // The glyph atlas: one byte per pixel (signed distance, 128 on the edge),
-  // rows from the top. Baked on first call.
+  // rows from the top. Baked on first call, or read from the cache file.
   int atlasWidth() const { return kAtlasWidth; }
   int atlasHeight() const { return kAtlasHeight; }
   const std::vector<uint8_t>& atlasPixels();
@@ -64,6 +65,16 @@ class Font {
   // Em size (pixels) the glyphs are baked at.
   static constexpr float kBakeSize = 40;
 
+  // Keeps the baked atlas in `path` between runs (empty: nowhere, the
+  // default). The file holds a key of everything the pixels are made from
+  // (the font files, the sizes, every glyph's box, the format's version)
+  // and a checksum of the pixels; a file that is missing, damaged or made
+  // for another key is never used: the atlas is baked and the file written
+  // again. Takes effect at the first bake.
+  void SetAtlasCacheFile(std::string path);
+  // Whether the atlas came from the cache file (false before it is made).
+  bool atlasFromCache() const;
+
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
   ~Font();
@@ -73,6 +84,12 @@ class Font {
   struct Impl;
   Impl* impl_;
 };
+
+// The atlas cache file (see Font::SetAtlasCacheFile). Read fills `atlas`,
+// already sized, and is true only for an intact file of `key` and that
+// size; Write replaces the file whole or not at all.
+bool ReadAtlasCache(const std::string& path, uint64_t key, std::vector<uint8_t>& atlas);
+bool WriteAtlasCache(const std::string& path, uint64_t key, const std::vector<uint8_t>& atlas);
 
 // The embedded font files (generated into the build at configure time).
 std::span<const uint8_t> EmbeddedFontData(FontFace face);

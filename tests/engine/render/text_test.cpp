@@ -2,13 +2,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "engine/render/font.h"
 
 namespace eng::test {
 namespace {
 
-Font& F() { return Font::Get(); }
+Font& F() {
+  return Font::Get();
+}
 
 TEST(FontTest, TheBuiltInFontsAreTrueTypeFiles) {
   for (FontFace face : {FontFace::Regular, FontFace::Bold}) {
@@ -113,8 +118,10 @@ TEST(FontTest, TheAtlasHoldsDistanceFieldsAroundEveryGlyphEdge) {
   F().Layout("A", {}, 0, quads);
   ASSERT_EQ(quads.size(), 1u);
   // Inside the glyph's cell there are values on both sides of the edge (128).
-  int x0 = static_cast<int>(quads[0].uvMin.x * F().atlasWidth()), x1 = static_cast<int>(quads[0].uvMax.x * F().atlasWidth());
-  int y0 = static_cast<int>(quads[0].uvMin.y * F().atlasHeight()), y1 = static_cast<int>(quads[0].uvMax.y * F().atlasHeight());
+  int x0 = static_cast<int>(quads[0].uvMin.x * F().atlasWidth()),
+      x1 = static_cast<int>(quads[0].uvMax.x * F().atlasWidth());
+  int y0 = static_cast<int>(quads[0].uvMin.y * F().atlasHeight()),
+      y1 = static_cast<int>(quads[0].uvMax.y * F().atlasHeight());
   int inside = 0, outside = 0;
   for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x1; ++x) {
@@ -152,6 +159,61 @@ TEST(FontTest, LettersOutsideTheGlyphSetDrawAsAQuestionMark) {
   ASSERT_EQ(unknown.size(), 1u);
   ASSERT_EQ(question.size(), 1u);
   EXPECT_EQ(unknown[0].uvMin, question[0].uvMin);
+}
+
+// The glyph atlas kept between runs: an intact file of the same key comes
+// back; any damage, another key or another format is never used.
+struct CacheDamage {
+  const char* name;
+  long offset;     // byte changed (-1: none); the header is 40 bytes
+  int sizeChange;  // bytes cut (negative) or added at the end
+  uint64_t keyAsked;
+  bool usable;
+};
+void PrintTo(const CacheDamage& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class AtlasCache : public ::testing::TestWithParam<CacheDamage> {};
+
+TEST_P(AtlasCache, OnlyAnIntactFileOfTheSameKeyIsRead) {
+  const CacheDamage& c = GetParam();
+  const std::string path = ::testing::TempDir() + "/atlas_cache_" + c.name;
+  std::vector<uint8_t> pixels(4096);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 7 + 3);
+  ASSERT_TRUE(WriteAtlasCache(path, 42, pixels));
+  if (c.offset >= 0 || c.sizeChange != 0) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::vector<uint8_t> bytes(40 + pixels.size());
+    ASSERT_EQ(std::fread(bytes.data(), 1, bytes.size(), f), bytes.size());
+    std::fclose(f);
+    if (c.offset >= 0) bytes[static_cast<size_t>(c.offset)] ^= 0x10;
+    bytes.resize(static_cast<size_t>(static_cast<long>(bytes.size()) + c.sizeChange), 0);
+    f = std::fopen(path.c_str(), "wb");
+    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+    std::fclose(f);
+  }
+  std::vector<uint8_t> read(pixels.size(), 0);
+  EXPECT_EQ(ReadAtlasCache(path, c.keyAsked, read), c.usable);
+  if (c.usable) {
+    EXPECT_EQ(read, pixels);
+  }
+  std::remove(path.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, AtlasCache,
+                         ::testing::Values(CacheDamage{"Intact", -1, 0, 42, true},
+                                           CacheDamage{"AnotherKey", -1, 0, 43, false},
+                                           CacheDamage{"AnotherVersion", 8, 0, 42, false},
+                                           CacheDamage{"APixelChanged", 40 + 1000, 0, 42, false},
+                                           CacheDamage{"CutShort", -1, -1, 42, false},
+                                           CacheDamage{"AByteMore", -1, 1, 42, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AtlasCacheFile, AMissingFileIsNotRead) {
+  std::vector<uint8_t> read(16);
+  EXPECT_FALSE(ReadAtlasCache(::testing::TempDir() + "/no_such_atlas_cache", 42, read));
 }
 
 }  // namespace
