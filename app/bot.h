@@ -35,10 +35,7 @@ class Bot {
   // The run is over and the bot would leave (headless).
   bool finished() const { return finished_; }
   const std::string& lastAction() const { return lastAction_; }
-  // Gives up the run under way, as a player who has stopped hoping for it:
-  // lets go of the stick and turns down the revive, so the crowd ends the
-  // run and the end panel leads on. The next run is played again.
-  void GiveUp(std::string_view why);
+  // The run under way was given up (a minute of play without a kill).
   bool gaveUp() const { return gaveUp_; }
 
  private:
@@ -53,6 +50,10 @@ class Bot {
   void Steer();
   // Counts the frames of play without a kill; gives up at a minute.
   void WatchForStall();
+  // Gives up the run under way, as a player who has stopped hoping for it:
+  // lets go of the stick and turns down the revive, so the crowd ends the
+  // run and the end panel leads on. The next run is played again.
+  void GiveUp(std::string_view why);
   eng::Vec2 ChooseDirection();
   // What the boss threatens now, into hazards_.
   void CollectHazards();

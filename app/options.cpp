@@ -28,7 +28,7 @@ const char* Usage() {
          "  --offline          the network is unreachable (ads fail)\n"
          "  --runs N           with --headless --bot: N runs in a row on one save, the bot\n"
          "                     shopping between them; --frames/--minutes limit each run\n"
-         "                     (the bot gives up a run past it); ends once chapter 11 is won\n"
+         "                     (a run past it ends as a loss); ends once chapter 11 is won\n"
          "  --bot-takes LIST   red skill tags (0 to 20, comma-separated) the bot takes\n"
          "                     first whenever a choice offers one\n"
          "  --bot-keys         the bot plays by keys and a pad's stick alone, never\n"

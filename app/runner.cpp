@@ -89,8 +89,9 @@ namespace {
 constexpr float kHeadlessFrame = 1.0f / 60.0f;
 // A headless run with no limit of its own stops after this much game time.
 constexpr double kDefaultHeadlessMinutes = 30;
-// A campaign run past its limit is given up; the crowd has this long to end it.
-constexpr int64_t kGiveUpFrames = 60 * 60;
+// A campaign run past its limit ends at the next moment of play; one that
+// shows no play for this long after it ends the campaign.
+constexpr int64_t kCutFrames = 60 * 60;
 
 // SIGTERM and SIGINT ask the frame loop to stop; the run then ends as it
 // would at its frame limit, so the trace and the summary are whole.
@@ -248,14 +249,28 @@ int RunHeadless(eng::Engine& engine, const Options& options, Bot* bot, RunSummar
   // panel's way on (the next chapter after a win, retry after a loss).
   int64_t runFrames = 0;
   bool ended = false;
+  bool cut = false;  // the run under way was ended at its limit
   int64_t kills = 0;
   while (summary.runs < options.runs && !StopRequested()) {
     if (bot) bot->BeforeFrame();
     engine.Frame(kHeadlessFrame);
+    // The run's time is up. A player with no more time to give it leaves
+    // it lost: the run controller ends it as the hero's last death would
+    // (a strong hero could stand still and still outlive any crowd), at
+    // the next moment of play, and the campaign goes on. Its run_end line
+    // says "timeout".
+    if (game::GameManager* gm = game::GameManager::instance; !cut && runFrames >= frameLimit && gm &&
+                                                             gm->gameState == game::GameState::Play &&
+                                                             eng::Time::timeScale() != 0) {
+      gm->_setGameState(game::GameState::Lose);
+      cut = true;
+    }
     const bool open = EndPanelOpen();
     if (open && !ended) {
       RunSummary run;
       RunEnded(run);
+      if (cut) run.result = "timeout";  // a loss, but not the crowd's doing
+      cut = false;
       game::GameManager* gm = game::GameManager::instance;
       run.chapter = gm ? gm->curChapter : 0;
       run.kills = game::EnemySpawner::RunKills();
@@ -283,14 +298,9 @@ int RunHeadless(eng::Engine& engine, const Options& options, Bot* bot, RunSummar
       }
     }
     ended = open;
-    if (open || ++runFrames < frameLimit) continue;
-    // The run's time is up: the bot gives it up and the crowd ends it as a
-    // loss, so the campaign goes on; a run that outlives even that (a hero
-    // the crowd cannot hurt) ends the campaign.
-    if (bot && runFrames < frameLimit + kGiveUpFrames) {
-      bot->GiveUp("the run's time is up");
-      continue;
-    }
+    if (open || ++runFrames < frameLimit + kCutFrames) continue;
+    // A run that shows no play long after its limit (a panel that never
+    // closes) ends the campaign.
     summary.result = "timeout";
     break;
   }

@@ -67,10 +67,9 @@ bool IsGameKey(const std::string& key) {
        {"Chapter", "Coin", "Ticket", "Index_Skin_Selected", "MusicOn", "SoundOn", "VibrateOn", "Theme_Index"})
     if (key == fixed) return true;
   // The player's controls and the desktop window.
-  for (std::string_view comfort :
-       {game::UIManager::kFloatingStickKey, game::GameManager::kFirstRunHintKey, eng::WindowPlacement::kX,
-        eng::WindowPlacement::kY, eng::WindowPlacement::kWidth, eng::WindowPlacement::kHeight,
-        eng::WindowPlacement::kFullscreen})
+  for (std::string_view comfort : {game::UIManager::kFloatingStickKey, game::GameManager::kFirstRunHintKey,
+                                   eng::WindowPlacement::kX, eng::WindowPlacement::kY, eng::WindowPlacement::kWidth,
+                                   eng::WindowPlacement::kHeight, eng::WindowPlacement::kFullscreen})
     if (key == comfort) return true;
   if (Numbered(key, "Skin_", "_Level") || Numbered(key, "Skin_", "_Ads") || Numbered(key, "Index_", "_Upgrade_Time"))
     return true;

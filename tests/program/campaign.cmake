@@ -1,8 +1,8 @@
 # A short headless campaign from a fresh save: the bot buys with the coins
 # and the ticket the save tool gave it, plays two runs of the last chapter
-# (each at most a minute: a run past its limit is given up, and the
-# crowd ends it), retries through the end panel, and the trace repeats byte
-# for byte for the same seed. Then: a run whose weapons kill nothing is
+# (each at most a minute: a run past its limit is ended as a loss and
+# counted as a timeout), retries through the end panel, and the trace
+# repeats byte for byte for the same seed. Then: a run whose weapons kill nothing is
 # given up after a minute; a campaign that wins the last chapter ends there.
 #
 # Inputs: -DPROGRAM=<hordefield> -DWORK=<scratch dir>.
@@ -67,12 +67,12 @@ endif()
 if(NOT first_out MATCHES "\"runs\":2,\"wins\":0,\"losses\":2,\"cleared\":false")
   message(FATAL_ERROR "the summary does not cover the campaign: ${first_out}")
 endif()
-# The first run outlived its minute: the bot gave it up, and the
-# campaign went on to the second.
+# The first run outlived its minute: it was ended there, and the campaign
+# went on to the second.
 string(REGEX MATCHALL "\"ev\":\"run_end\"[^\n]*" run_lines "${a}")
 list(GET run_lines 0 first_end)
-if(NOT first_end MATCHES "\"result\":\"lose\".*\"gave_up\":true" OR NOT a MATCHES "\"gave_up\":\"the run's time is up\"")
-  message(FATAL_ERROR "the run past its limit was not given up: ${first_end}")
+if(NOT first_end MATCHES "\"result\":\"timeout\"" OR NOT a MATCHES "\"from\":\"Play\",\"to\":\"Lose\"")
+  message(FATAL_ERROR "the run past its limit was not ended as a loss: ${first_end}")
 endif()
 
 # The summary's damage is the campaign's: for each weapon, the sum of what
