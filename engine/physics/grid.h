@@ -105,6 +105,7 @@ class Grid {
     entries_.reserve(entries);
     for (auto* v : {&bx0_, &bz0_, &bx1_, &bz1_, &by0_, &by1_}) v->reserve(entries);
     proxy_.reserve(entries);
+    layer_.reserve(entries);
     start_.reserve(4 * entries + 4097);
     cursor_.reserve(4 * entries + 4096);
   }
@@ -142,14 +143,16 @@ class Grid {
     entries_.resize(entries);
     for (auto* v : {&bx0_, &bz0_, &bx1_, &bz1_, &by0_, &by1_}) v->resize(entries);
     proxy_.resize(entries);
+    layer_.resize(entries);
   }
   void Count(int32_t x, int32_t z) { ++start_[Slot(x, z) + 1]; }
   void Prepare() {
     for (size_t i = 1; i < start_.size(); ++i) start_[i] += start_[i - 1];
     AssignGrowing(cursor_, start_.begin(), start_.end() - 1);
   }
-  void Fill(const GridEntry& e) {
+  void Fill(const GridEntry& e, uint32_t layerBit) {
     const uint32_t k = cursor_[Slot(e.x, e.z)]++;
+    layer_[k] = layerBit;
     entries_[k] = e;
     bx0_[k] = e.x0, bz0_[k] = e.z0, bx1_[k] = e.x1, bz1_[k] = e.z1, by0_[k] = e.y0, by1_[k] = e.y1;
     proxy_[k] = e.proxy;
@@ -190,6 +193,7 @@ class Grid {
   const float* y0() const { return by0_.data(); }
   const float* y1() const { return by1_.data(); }
   const uint32_t* proxies() const { return proxy_.data(); }
+  const uint32_t* layerBits() const { return layer_.data(); }  // 1 << the proxy's layer
   bool dense() const { return dense_; }
   // Range of entries in the same slot as entry i, from i on.
   uint32_t SlotEnd(size_t i) const { return start_[Slot(entries_[i].x, entries_[i].z) + 1]; }
@@ -204,7 +208,7 @@ class Grid {
   std::vector<uint32_t> cursor_;
   std::vector<GridEntry> entries_;
   std::vector<float> bx0_, bz0_, bx1_, bz1_, by0_, by1_;
-  std::vector<uint32_t> proxy_;
+  std::vector<uint32_t> proxy_, layer_;
 };
 
 inline bool Overlaps(const GridEntry& a, const GridEntry& b) {

@@ -763,8 +763,9 @@ void PhysicsWorld::BuildGrid() {
   for (size_t i = 0; i < n; ++i) {
     if (m.flags[i] & (Impl::kSkip | Impl::kBig)) continue;
     const Aabb& f = m.fat[i];
-    m.grid.Fill({f.min.x, f.min.z, f.max.x, f.max.z, f.min.y, f.max.y, static_cast<uint32_t>(i), m.range[i].x0,
-                 m.range[i].z0});
+    m.grid.Fill(
+        {f.min.x, f.min.z, f.max.x, f.max.z, f.min.y, f.max.y, static_cast<uint32_t>(i), m.range[i].x0, m.range[i].z0},
+        m.layerBit[i]);
   }
   m.gridBounds = bounds;
   m.smallReach = reach;
@@ -802,6 +803,7 @@ void PhysicsWorld::FindPairs() {
   // no branch per box), then the rules for the boxes that hit, in order.
   const float *X0 = grid.x0(), *Z0 = grid.z0(), *X1 = grid.x1(), *Z1 = grid.z1(), *Y0 = grid.y0(), *Y1 = grid.y1();
   const uint32_t* proxyOf = grid.proxies();
+  const uint32_t* layerOf = grid.layerBits();
   auto scan = [&](const phys::GridEntry& a, const phys::GridEntry* b, const phys::GridEntry* e)
                   __attribute__((always_inline)) {
     tests += static_cast<size_t>(e - b);
@@ -810,12 +812,18 @@ void PhysicsWorld::FindPairs() {
 #if defined(__SSE2__)
     const __m128 ax0 = _mm_set1_ps(a.x0), ax1 = _mm_set1_ps(a.x1), az0 = _mm_set1_ps(a.z0), az1 = _mm_set1_ps(a.z1),
                  ay0 = _mm_set1_ps(a.y0), ay1 = _mm_set1_ps(a.y1);
+    // The layers too: about half the boxes that meet in a chapter's crowd
+    // are projectiles among themselves, whose layers never meet.
+    const __m128i meets = _mm_set1_epi32(static_cast<int>(layerMask[a.proxy]));
+    const __m128i zero = _mm_setzero_si128();
     for (; k + 4 <= end; k += 4) {
       __m128 hit = _mm_and_ps(_mm_cmple_ps(ax0, _mm_loadu_ps(X1 + k)), _mm_cmple_ps(_mm_loadu_ps(X0 + k), ax1));
       hit =
           _mm_and_ps(hit, _mm_and_ps(_mm_cmple_ps(az0, _mm_loadu_ps(Z1 + k)), _mm_cmple_ps(_mm_loadu_ps(Z0 + k), az1)));
       hit =
           _mm_and_ps(hit, _mm_and_ps(_mm_cmple_ps(ay0, _mm_loadu_ps(Y1 + k)), _mm_cmple_ps(_mm_loadu_ps(Y0 + k), ay1)));
+      const __m128i layers = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(layerOf + k)), meets);
+      hit = _mm_andnot_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(layers, zero)), hit);
       for (unsigned bits = static_cast<unsigned>(_mm_movemask_ps(hit)); bits; bits &= bits - 1)
         consider(a.proxy, proxyOf[k + static_cast<size_t>(__builtin_ctz(bits))]);
     }
