@@ -60,8 +60,9 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
   >"$work/game.out" 2>"$work/game.err" &
 game=$!
 
-# The window, then a few dozen frames (the recording reaches the disk every
-# 64 frames), so the menu is up before the first click.
+# The window, then a few dozen frames (each frame reaches the recording
+# before it runs, at least 17 bytes), so the menu is up before the first
+# click.
 window=""
 for _ in $(seq 150); do
   window=$(xdotool search --name '^Hordefield$' 2>/dev/null | head -1)
@@ -84,8 +85,10 @@ if [ -z "$window" ]; then
   echo "the game's window did not appear"
   exit 1
 fi
+size_of() { stat -c %s "$work/window.hfrec" 2>/dev/null || echo 0; }
+start_size=$(size_of)
 for _ in $(seq 300); do
-  [ "$(stat -c %s "$work/window.hfrec" 2>/dev/null || echo 0)" -gt 600 ] && break
+  [ "$(size_of)" -gt $((start_size + 64 * 17)) ] && break
   sleep 0.1
 done
 
