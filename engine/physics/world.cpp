@@ -803,7 +803,6 @@ void PhysicsWorld::FindPairs() {
   // no branch per box), then the rules for the boxes that hit, in order.
   const float *X0 = grid.x0(), *Z0 = grid.z0(), *X1 = grid.x1(), *Z1 = grid.z1(), *Y0 = grid.y0(), *Y1 = grid.y1();
   const uint32_t* proxyOf = grid.proxies();
-  const uint32_t* layerOf = grid.layerBits();
   auto scan = [&](const phys::GridEntry& a, const phys::GridEntry* b, const phys::GridEntry* e)
                   __attribute__((always_inline)) {
     tests += static_cast<size_t>(e - b);
@@ -814,6 +813,7 @@ void PhysicsWorld::FindPairs() {
                  ay0 = _mm_set1_ps(a.y0), ay1 = _mm_set1_ps(a.y1);
     // The layers too: about half the boxes that meet in a chapter's crowd
     // are projectiles among themselves, whose layers never meet.
+    const uint32_t* layerOf = grid.layerBits();
     const __m128i meets = _mm_set1_epi32(static_cast<int>(layerMask[a.proxy]));
     const __m128i zero = _mm_setzero_si128();
     for (; k + 4 <= end; k += 4) {
