@@ -123,10 +123,12 @@ class Grid {
   }
 
   // Building: Reset with the entry count and the cells used, Count the cell
-  // of every entry, Prepare, then Fill them in the same order.
-  void Reset(size_t entries, const CellRange& used) {
+  // of every entry, Prepare, then Fill them in the same order. The table is
+  // dense while it has at most 4 cells per entry plus `spareCells`: every
+  // build walks all its cells.
+  void Reset(size_t entries, const CellRange& used, size_t spareCells = 4096) {
     const int64_t cells = used.Count();
-    dense_ = cells > 0 && cells <= static_cast<int64_t>(4 * entries + 4096) && cells <= (1 << 22);
+    dense_ = cells > 0 && cells <= static_cast<int64_t>(4 * entries + spareCells) && cells <= (1 << 22);
     size_t size;
     if (dense_) {
       x0_ = used.x0;

@@ -399,7 +399,9 @@ class PhysicsWorld {
   void ForgetBody(Rigidbody& rb);
   // The step's stages (world.cpp) and the ends of contacts.
   void BuildGrid();
+  void BuildWideGrid();
   void FindPairs();
+  void FindWidePairs();
   void Solve(float dt);
   void WriteBack();
   void RememberTouches();

@@ -11,6 +11,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -112,7 +113,11 @@ PhysicsWorld::PhysicsWorld(Engine& engine, PhysicsSettings settings)
   m.bodyMeta.reserve(kProxies);
   m.bodySlots.reserve(kProxies);
   m.freeBodySlots.reserve(kProxies);
-  m.big.reserve(256);
+  m.big.reserve(1024);
+  m.huge.reserve(256);
+  m.wideGrid.Reserve(1024);
+  m.widePairs.reserve(4096);
+  m.widePairsScratch.reserve(4096);
   m.escaped.reserve(1024);
   m.solid.reserve(kPairs);
   m.trigger.reserve(4096);
@@ -767,10 +772,123 @@ void PhysicsWorld::BuildGrid() {
         {f.min.x, f.min.z, f.max.x, f.max.z, f.min.y, f.max.y, static_cast<uint32_t>(i), m.range[i].x0, m.range[i].z0},
         m.layerBit[i]);
   }
+  BuildWideGrid();
   m.gridBounds = bounds;
   m.smallReach = reach;
   m.gridCount = n;
   m.gridValid = true;
+}
+
+void PhysicsWorld::BuildWideGrid() {
+  Impl& m = *impl_;
+  phys::Grid& wide = m.wideGrid;
+  wide.SetCellSize(Impl::kWideCells * m.grid.cellSize());
+  m.huge.clear();
+  size_t count = 0;
+  phys::CellRange used{std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::max(),
+                       std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::min()};
+  auto cellOf = [&](const Aabb& f) {
+    return std::pair{wide.CellOf(0.5f * (f.min.x + f.max.x)), wide.CellOf(0.5f * (f.min.z + f.max.z))};
+  };
+  for (size_t bi = 0; bi < m.big.size(); ++bi) {
+    const Aabb& f = m.fat[m.big[bi]];
+    if (!wide.FitsOneCell(f)) {
+      m.huge.push_back(static_cast<uint32_t>(bi));
+      continue;
+    }
+    const auto [x, z] = cellOf(f);
+    ++count;
+    used = {std::min(used.x0, x), std::min(used.z0, z), std::max(used.x1, x), std::max(used.z1, z)};
+  }
+  // Pickups left all over the ground would make a table mostly of empty
+  // cells for the few wide proxies: a hash then.
+  wide.Reset(count, used, 64);
+  size_t h = 0;
+  for (size_t bi = 0; bi < m.big.size(); ++bi) {
+    if (h < m.huge.size() && m.huge[h] == bi) {
+      ++h;
+      continue;
+    }
+    const auto [x, z] = cellOf(m.fat[m.big[bi]]);
+    wide.Count(x, z);
+  }
+  wide.Prepare();
+  h = 0;
+  for (size_t bi = 0; bi < m.big.size(); ++bi) {
+    if (h < m.huge.size() && m.huge[h] == bi) {
+      ++h;
+      continue;
+    }
+    const uint32_t l = m.big[bi];
+    const Aabb& f = m.fat[l];
+    const auto [x, z] = cellOf(f);
+    wide.Fill({f.min.x, f.min.z, f.max.x, f.max.z, f.min.y, f.max.y, static_cast<uint32_t>(bi), x, z}, m.layerBit[l]);
+  }
+}
+
+void PhysicsWorld::FindWidePairs() {
+  Impl& m = *impl_;
+  m.widePairs.clear();
+  const phys::Grid& wide = m.wideGrid;
+  const phys::GridEntry* entries = wide.entries().data();
+  const size_t count = wide.entries().size();
+  const uint32_t* big = m.big.data();
+  const int32_t anchor = static_cast<int32_t>(m.anchor);
+  // The pair rules FindPairs applies first, here before a pair is kept:
+  // piles of pickups would otherwise fill the list with pairs of statics.
+  auto add = [&](uint32_t a, uint32_t b) {
+    if (a > b) std::swap(a, b);
+    const uint32_t p = big[a], q = big[b];
+    if ((m.layerMask[p] & m.layerBit[q]) && m.body[p] != m.body[q]) m.widePairs.push_back(uint64_t(a) << 32 | b);
+  };
+  auto isStatic = [&](uint32_t bi) { return m.body[big[bi]] == anchor; };
+  // Every entry of the cells x0..x1, z0..z1 of the wide grid.
+  auto forCells = [&](int32_t x0, int32_t z0, int32_t x1, int32_t z1, auto&& f) {
+    for (int32_t z = z0; z <= z1; ++z) {
+      if (wide.dense()) {
+        uint32_t first, last;
+        wide.Run(x0, z, x1 - x0 + 1, first, last);
+        for (uint32_t k = first; k < last; ++k) f(entries[k]);
+        continue;
+      }
+      for (int32_t x = x0; x <= x1; ++x) {
+        const uint32_t slot = wide.Slot(x, z);
+        for (const phys::GridEntry *b = wide.begin(slot), *e = wide.end(slot); b != e; ++b)
+          if (b->x == x && b->z == z) f(*b);
+      }
+    }
+  };
+  // Each fits one wide cell, so only the cells about its own can hold what
+  // it meets. Statics never meet statics, so only the others look: at the
+  // statics all round, and at the other moving ones after them in `big`.
+  for (size_t i = 0; i < count; ++i) {
+    const phys::GridEntry& a = entries[i];
+    if (isStatic(a.proxy)) continue;
+    forCells(a.x - 1, a.z - 1, a.x + 1, a.z + 1, [&](const phys::GridEntry& b) {
+      if ((b.proxy > a.proxy || isStatic(b.proxy)) && phys::Overlaps(a, b)) add(a.proxy, b.proxy);
+    });
+  }
+  // The huge ones: against the wide cells they cover (one more all round,
+  // as an entry reaches half a cell past its own), and against each other.
+  for (size_t hi = 0; hi < m.huge.size(); ++hi) {
+    const uint32_t bi = m.huge[hi];
+    const bool still = isStatic(bi);
+    const Aabb& f = m.fat[big[bi]];
+    const phys::GridEntry el{f.min.x, f.min.z, f.max.x, f.max.z, f.min.y, f.max.y, bi, 0, 0};
+    auto test = [&](const phys::GridEntry& b) {
+      if (!(still && isStatic(b.proxy)) && phys::Overlaps(el, b)) add(bi, b.proxy);
+    };
+    const phys::CellRange r = wide.RangeOf(f);
+    if ((r.x1 - r.x0 + 3) * int64_t(r.z1 - r.z0 + 3) > static_cast<int64_t>(count)) {
+      for (size_t k = 0; k < count; ++k) test(entries[k]);
+    } else {
+      forCells(r.x0 - 1, r.z0 - 1, r.x1 + 1, r.z1 + 1, test);
+    }
+    for (size_t hj = hi + 1; hj < m.huge.size(); ++hj)
+      if (phys::Overlaps(f, m.fat[big[m.huge[hj]]])) add(bi, m.huge[hj]);
+  }
+  // In the order of a walk over every later entry of `big` for each one.
+  phys::RadixSort<8>(m.widePairs, m.widePairsScratch, [](uint64_t k) { return k; });
 }
 
 void PhysicsWorld::FindPairs() {
@@ -874,6 +992,9 @@ void PhysicsWorld::FindPairs() {
   // Wide proxies: against the small ones in the cells they cover (one more
   // all round, as a small proxy reaches half a cell past its own), and
   // against each other.
+  FindWidePairs();
+  const uint64_t* widePair = m.widePairs.data();
+  const uint64_t* widePairsEnd = widePair + m.widePairs.size();
   for (size_t bi = 0; bi < m.big.size(); ++bi) {
     const uint32_t l = m.big[bi];
     const Aabb& fl = m.fat[l];
@@ -895,8 +1016,8 @@ void PhysicsWorld::FindPairs() {
             if (b->x == x && b->z == z && phys::Overlaps(el, *b)) consider(l, b->proxy);
         }
     }
-    for (size_t bj = bi + 1; bj < m.big.size(); ++bj)
-      if (phys::Overlaps(fl, m.fat[m.big[bj]])) consider(l, m.big[bj]);
+    for (; widePair != widePairsEnd && (*widePair >> 32) == bi; ++widePair)
+      consider(l, m.big[static_cast<uint32_t>(*widePair)]);
   }
   stats_.boxTests = static_cast<int>(tests);
 }

@@ -98,6 +98,15 @@ struct PhysicsWorld::Impl {
   // --- broadphase ---
   phys::Grid grid;
   std::vector<uint32_t> big;      // proxies wider than a cell, kept out of the table
+  // Most wide proxies are only a little wider than a cell (pickups, larger
+  // enemies), and there can be hundreds: they are filed again in a grid of
+  // cells kWideCells times wider, by their place in `big`, so that their
+  // pairs cost what the small ones' do. Those wider still (tiles, walls)
+  // are few and listed in `huge`, again by their place in `big`.
+  static constexpr float kWideCells = 2;
+  phys::Grid wideGrid;
+  std::vector<uint32_t> huge;
+  std::vector<uint64_t> widePairs, widePairsScratch;  // big index << 32 | later big index
   std::vector<uint32_t> escaped;  // proxies the solve pushed out of their grid bounds
   size_t gridCount = 0;           // proxies at the last build; later ones are fresh
   bool gridValid = false;

@@ -384,7 +384,9 @@ TEST_P(EveryPairOnceTest, EveryOverlappingPairIsReportedExactlyOnceWhateverTheCe
   settings.cellSize = c.cellSize;
   PhysicsWorld world(engine, settings);
   std::mt19937 rng(9);
-  std::uniform_real_distribution<float> u(-15, 15), small(0.1f, 0.6f), wide(1, 4);
+  // Most fit a cell; some are a little wider (or, with small cells, far
+  // wider), and every third has no body: statics never meet each other.
+  std::uniform_real_distribution<float> u(-15, 15), small(0.1f, 0.6f), wider(0.3f, 1.2f), wide(1, 4);
   std::map<std::pair<int, int>, int> counts;
   struct Ball {
     Vec3 c;
@@ -392,13 +394,13 @@ TEST_P(EveryPairOnceTest, EveryOverlappingPairIsReportedExactlyOnceWhateverTheCe
   };
   std::vector<Ball> balls;
   for (int i = 0; i < 300; ++i) {
-    const Ball b{{u(rng), u(rng) * 0.05f, u(rng)}, i % 10 == 0 ? wide(rng) : small(rng)};
+    const Ball b{{u(rng), u(rng) * 0.05f, u(rng)}, i % 10 == 0 ? wide(rng) : i % 4 == 1 ? wider(rng) : small(rng)};
     GameObject& g = engine.CreateObject("B");
     g.transform().SetPosition(b.c);
     auto& s = g.AddComponent<SphereCollider>();
     s.radius = b.r;
     s.isTrigger = true;
-    g.AddComponent<Rigidbody>().isKinematic = true;
+    if (i % 3 != 0) g.AddComponent<Rigidbody>().isKinematic = true;
     g.AddComponent<PairCounter>(&counts, i);
     balls.push_back(b);
   }
@@ -413,7 +415,7 @@ TEST_P(EveryPairOnceTest, EveryOverlappingPairIsReportedExactlyOnceWhateverTheCe
     for (int j = 0; j < 300; ++j) {
       if (i == j) continue;
       const Ball &a = balls[static_cast<size_t>(i)], &b = balls[static_cast<size_t>(j)];
-      const bool touch = glm::length(a.c - b.c) <= a.r + b.r;
+      const bool touch = glm::length(a.c - b.c) <= a.r + b.r && (i % 3 != 0 || j % 3 != 0);
       overlapping += touch;
       const auto it = counts.find({i, j});
       ASSERT_EQ(it == counts.end() ? 0 : it->second, touch ? 1 : 0) << "pair " << i << ", " << j;
