@@ -116,6 +116,9 @@ PhysicsWorld::PhysicsWorld(Engine& engine, PhysicsSettings settings)
   m.big.reserve(1024);
   m.huge.reserve(256);
   m.wideGrid.Reserve(1024);
+  m.wideItems.reserve(1024);
+  m.wideLayers.reserve(1024);
+  m.wideStatic.reserve(1024);
   m.widePairs.reserve(4096);
   m.widePairsScratch.reserve(4096);
   m.escaped.reserve(1024);
@@ -784,46 +787,32 @@ void PhysicsWorld::BuildWideGrid() {
   phys::Grid& wide = m.wideGrid;
   wide.SetCellSize(Impl::kWideCells * m.grid.cellSize());
   m.huge.clear();
-  size_t count = 0;
+  m.wideItems.clear();
+  m.wideLayers.clear();
+  m.wideStatic.resize(m.big.size());
   phys::CellRange used{std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::max(),
                        std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::min()};
-  auto cellOf = [&](const Aabb& f) {
-    return std::pair{wide.CellOf(0.5f * (f.min.x + f.max.x)), wide.CellOf(0.5f * (f.min.z + f.max.z))};
-  };
+  // One pass over the proxies (spread over memory), then only the entries
+  // gathered here.
   for (size_t bi = 0; bi < m.big.size(); ++bi) {
-    const Aabb& f = m.fat[m.big[bi]];
+    const uint32_t l = m.big[bi];
+    const Aabb& f = m.fat[l];
+    m.wideStatic[bi] = m.body[l] == static_cast<int32_t>(m.anchor);
     if (!wide.FitsOneCell(f)) {
       m.huge.push_back(static_cast<uint32_t>(bi));
       continue;
     }
-    const auto [x, z] = cellOf(f);
-    ++count;
+    const int32_t x = wide.CellOf(0.5f * (f.min.x + f.max.x)), z = wide.CellOf(0.5f * (f.min.z + f.max.z));
+    m.wideItems.push_back({f.min.x, f.min.z, f.max.x, f.max.z, f.min.y, f.max.y, static_cast<uint32_t>(bi), x, z});
+    m.wideLayers.push_back(m.layerBit[l]);
     used = {std::min(used.x0, x), std::min(used.z0, z), std::max(used.x1, x), std::max(used.z1, z)};
   }
   // Pickups left all over the ground would make a table mostly of empty
   // cells for the few wide proxies: a hash then.
-  wide.Reset(count, used, 64);
-  size_t h = 0;
-  for (size_t bi = 0; bi < m.big.size(); ++bi) {
-    if (h < m.huge.size() && m.huge[h] == bi) {
-      ++h;
-      continue;
-    }
-    const auto [x, z] = cellOf(m.fat[m.big[bi]]);
-    wide.Count(x, z);
-  }
+  wide.Reset(m.wideItems.size(), used, 64);
+  for (const phys::GridEntry& e : m.wideItems) wide.Count(e.x, e.z);
   wide.Prepare();
-  h = 0;
-  for (size_t bi = 0; bi < m.big.size(); ++bi) {
-    if (h < m.huge.size() && m.huge[h] == bi) {
-      ++h;
-      continue;
-    }
-    const uint32_t l = m.big[bi];
-    const Aabb& f = m.fat[l];
-    const auto [x, z] = cellOf(f);
-    wide.Fill({f.min.x, f.min.z, f.max.x, f.max.z, f.min.y, f.max.y, static_cast<uint32_t>(bi), x, z}, m.layerBit[l]);
-  }
+  for (size_t k = 0; k < m.wideItems.size(); ++k) wide.Fill(m.wideItems[k], m.wideLayers[k]);
 }
 
 void PhysicsWorld::FindWidePairs() {
@@ -833,7 +822,6 @@ void PhysicsWorld::FindWidePairs() {
   const phys::GridEntry* entries = wide.entries().data();
   const size_t count = wide.entries().size();
   const uint32_t* big = m.big.data();
-  const int32_t anchor = static_cast<int32_t>(m.anchor);
   // The pair rules FindPairs applies first, here before a pair is kept:
   // piles of pickups would otherwise fill the list with pairs of statics.
   auto add = [&](uint32_t a, uint32_t b) {
@@ -841,7 +829,8 @@ void PhysicsWorld::FindWidePairs() {
     const uint32_t p = big[a], q = big[b];
     if ((m.layerMask[p] & m.layerBit[q]) && m.body[p] != m.body[q]) m.widePairs.push_back(uint64_t(a) << 32 | b);
   };
-  auto isStatic = [&](uint32_t bi) { return m.body[big[bi]] == anchor; };
+  const uint8_t* still = m.wideStatic.data();
+  auto isStatic = [&](uint32_t bi) { return still[bi] != 0; };
   // Every entry of the cells x0..x1, z0..z1 of the wide grid.
   auto forCells = [&](int32_t x0, int32_t z0, int32_t x1, int32_t z1, auto&& f) {
     for (int32_t z = z0; z <= z1; ++z) {
@@ -872,11 +861,11 @@ void PhysicsWorld::FindWidePairs() {
   // as an entry reaches half a cell past its own), and against each other.
   for (size_t hi = 0; hi < m.huge.size(); ++hi) {
     const uint32_t bi = m.huge[hi];
-    const bool still = isStatic(bi);
+    const bool fixed = isStatic(bi);
     const Aabb& f = m.fat[big[bi]];
     const phys::GridEntry el{f.min.x, f.min.z, f.max.x, f.max.z, f.min.y, f.max.y, bi, 0, 0};
     auto test = [&](const phys::GridEntry& b) {
-      if (!(still && isStatic(b.proxy)) && phys::Overlaps(el, b)) add(bi, b.proxy);
+      if (!(fixed && isStatic(b.proxy)) && phys::Overlaps(el, b)) add(bi, b.proxy);
     };
     const phys::CellRange r = wide.RangeOf(f);
     if ((r.x1 - r.x0 + 3) * int64_t(r.z1 - r.z0 + 3) > static_cast<int64_t>(count)) {

@@ -106,6 +106,9 @@ struct PhysicsWorld::Impl {
   static constexpr float kWideCells = 2;
   phys::Grid wideGrid;
   std::vector<uint32_t> huge;
+  std::vector<phys::GridEntry> wideItems;  // the entries of wideGrid, in `big` order
+  std::vector<uint32_t> wideLayers;        // and their layer bits
+  std::vector<uint8_t> wideStatic;         // by place in `big`: no body (statics never meet)
   std::vector<uint64_t> widePairs, widePairsScratch;  // big index << 32 | later big index
   std::vector<uint32_t> escaped;  // proxies the solve pushed out of their grid bounds
   size_t gridCount = 0;           // proxies at the last build; later ones are fresh
