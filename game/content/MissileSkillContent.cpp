@@ -253,15 +253,13 @@ eng::Template TornadoTemplate(const DataNode& settings) {
 }
 
 // A fixed pool of copies of the skill's projectile on the skill object. The
-// copies are all made when the skill starts: a count past any use (35
-// million, found by fuzzing) ran the program out of memory at the first
-// frame instead of naming the field.
-constexpr int32_t kMaxFixedPool = 1000;
+// copies are all made when the skill starts (a count of 35 million, found
+// by fuzzing, ran the program out of memory at the first frame).
 template <class Pool>
 void AddFixedPool(eng::GameObject& g, const eng::Template& t, const DataNode& settings) {
   auto& pool = g.AddComponent<Pool>();
   pool.objectToPool = t;
-  pool.amountToPool = settings.IntOr("fixedPool", 0, {.min = 0, .max = kMaxFixedPool});
+  pool.amountToPool = settings.IntOr("fixedPool", 0, {.min = 0, .max = kMaxSkillCopies});
 }
 
 }  // namespace

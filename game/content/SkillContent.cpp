@@ -530,11 +530,11 @@ eng::Template OrbTemplate() {
 // index in the run's damage.
 void ReadCommon(ProjectileSkill& s, const DataNode& entry, const char* poolTag, const int32_t* kindDamage) {
   s.skillIndex = entry.Int("index", {.min = 0, .max = SkillTag::kLastRed});
-  s.count = s.baseCount = entry.Int("count", {.min = 0});
+  s.count = s.baseCount = entry.Int("count", {.min = 0, .max = kMaxSkillCopies});
   s.damage = s.baseDamage = entry.Int("damage", {.min = 0});
   s.cooldown = s.baseCooldown = entry.Float("cooldown", {.min = 0});
   s.radius = s.baseRadius = entry.Float("radius", {.min = 0});
-  s.size = entry.Int("size", {.min = 1});
+  s.size = entry.Int("size", {.min = 1, .max = kMaxSkillCopies});
   s.skillName = poolTag;
   SkillDamage::Bind(kindDamage, s.skillIndex);
 }

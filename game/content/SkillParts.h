@@ -22,6 +22,12 @@ namespace game {
 class DataNode;
 class ProjectileSkill;
 
+// The most copies a families-file entry may ask for at once (a volley's
+// count, a pool's size, a fixed pool): copies are made, or walked, all at
+// once, so a value past any use would freeze the game or run it out of
+// memory instead of naming the field.
+constexpr int32_t kMaxSkillCopies = 1000;
+
 // count, damage, cooldown, radius (each with its base) and size from the
 // entry; the pool tag becomes the skill's name ("" for families without
 // a pool). `kindDamage` is the kind's class-wide damage: its hits count

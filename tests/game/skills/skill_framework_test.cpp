@@ -194,16 +194,26 @@ TEST(SkillFramework, AFixedPoolHandsOutItsFirstFreeCopyAndNothingWhenAllAreBusy)
 }
 
 TEST(SkillFramework, AFamilyEntryWithABadValueNamesTheFileTheFieldAndTheReason) {
-  SkillHarness h;
-  DataFile bad = DataFile::FromText("skill_families.json", Entry("NearestBulletSpawn", 1, 10, 2, 1, 0));
-  try {
-    AddSkillFamily(h.skillObject, bad.Root());
-    FAIL() << "a pool of no copies was accepted";
-  } catch (const DataError& e) {
-    const std::string what = e.what();
-    EXPECT_NE(what.find("skill_families.json"), std::string::npos) << what;
-    EXPECT_NE(what.find("size"), std::string::npos) << what;
-    EXPECT_NE(what.find("at least 1"), std::string::npos) << what;
+  struct Case {
+    int count, size;
+    const char *field, *reason;
+  };
+  // A pool of no copies; a pool or a volley past any use (all their copies
+  // are made or walked at once, so they froze the game or ran it out of
+  // memory).
+  for (const Case& c : {Case{1, 0, "size", "at least 1"}, Case{1, 35551113, "size", "at most 1000"},
+                        Case{35551113, 10, "count", "at most 1000"}}) {
+    SkillHarness h;
+    DataFile bad = DataFile::FromText("skill_families.json", Entry("NearestBulletSpawn", c.count, 10, 2, 1, c.size));
+    try {
+      AddSkillFamily(h.skillObject, bad.Root());
+      ADD_FAILURE() << "count " << c.count << ", size " << c.size << " was accepted";
+    } catch (const DataError& e) {
+      const std::string what = e.what();
+      EXPECT_NE(what.find("skill_families.json"), std::string::npos) << what;
+      EXPECT_NE(what.find(c.field), std::string::npos) << what;
+      EXPECT_NE(what.find(c.reason), std::string::npos) << what;
+    }
   }
 }
 
