@@ -31,27 +31,22 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display nobody uses: the screenshot test counts down from :97.
-for n in 79 78 77 76 75 74 73 72; do
-  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb=$!
-  for _ in $(seq 50); do
-    [ -e "/tmp/.X11-unix/X$n" ] && break
-    kill -0 "$xvfb" 2>/dev/null || break
-    sleep 0.2
-  done
-  if kill -0 "$xvfb" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then
-    export DISPLAY=":$n"
-    break
-  fi
-  kill "$xvfb" 2>/dev/null
-  xvfb=""
+# Xvfb picks a free display itself and writes its number (-displayfd): two
+# test runs at once could otherwise both take a number that looked free,
+# and the first to finish would close the other's display.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+for _ in $(seq 50); do
+  [ -s "$work/display" ] && break
+  kill -0 "$xvfb" 2>/dev/null || break
+  sleep 0.2
 done
-if [ -z "$xvfb" ]; then
-  echo "SKIPPED: Xvfb could not start on a display from :79 down to :72"
+n=$(tr -dc 0-9 <"$work/display" 2>/dev/null)
+if [ -z "$n" ] || ! kill -0 "$xvfb" 2>/dev/null; then
+  echo "SKIPPED: Xvfb could not start (see $work/xvfb.log)"
   exit 0
 fi
+export DISPLAY=":$n"
 
 # Under the sanitizers the window's own libraries keep memory until exit
 # (see gui_screenshots.cmake).
