@@ -125,6 +125,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine, PhysicsSettings settings)
   m.solid.reserve(kPairs);
   m.trigger.reserve(4096);
   m.touching.reserve(kPairs);
+  m.touchList.reserve(kPairs);
   m.current.reserve(kPairs);
   m.pairs.reserve(kPairs);
   m.merged.reserve(kPairs);
@@ -443,6 +444,57 @@ struct YieldLane {
 
 const Impl::Lean kNoLean{};
 
+#if defined(__SSE2__)
+// The same walk with the four lanes in the four parts of a vector: the
+// same operations in the same order, so the same bits as the plain one.
+void YieldFour(YieldLane (&lane)[4]) {
+  __m128 mx = _mm_setr_ps(lane[0].move.x, lane[1].move.x, lane[2].move.x, lane[3].move.x);
+  __m128 my = _mm_setr_ps(lane[0].move.y, lane[1].move.y, lane[2].move.y, lane[3].move.y);
+  __m128 mz = _mm_setr_ps(lane[0].move.z, lane[1].move.z, lane[2].move.z, lane[3].move.z);
+  const __m128 zero = _mm_setzero_ps();
+  uint32_t len[4];
+  int bentBy[4] = {2, 2, 2, 2};
+  for (int round = 0; round < 2; ++round) {
+    uint32_t longest = 0;
+    for (int j = 0; j < 4; ++j) {
+      len[j] = bentBy[j] >= 2 ? lane[j].count : 0;
+      longest = std::max(longest, len[j]);
+    }
+    const __m128i lenv = _mm_setr_epi32(static_cast<int>(len[0]), static_cast<int>(len[1]), static_cast<int>(len[2]),
+                                        static_cast<int>(len[3]));
+    __m128i bent = _mm_setzero_si128();
+    for (uint32_t i = 0; i < longest; ++i) {
+      const Impl::Lean* l[4];
+      for (int j = 0; j < 4; ++j) l[j] = lane[j].first + (i < len[j] ? i : 0);
+      // out.x, out.y, out.z, limit of each lane, turned into one vector each.
+      __m128 ox = _mm_loadu_ps(&l[0]->out.x), oy = _mm_loadu_ps(&l[1]->out.x), oz = _mm_loadu_ps(&l[2]->out.x),
+             limit = _mm_loadu_ps(&l[3]->out.x);
+      _MM_TRANSPOSE4_PS(ox, oy, oz, limit);
+      const __m128 share = _mm_setr_ps(l[0]->share, l[1]->share, l[2]->share, l[3]->share);
+      const __m128 dot = _mm_add_ps(_mm_add_ps(_mm_mul_ps(mx, ox), _mm_mul_ps(my, oy)), _mm_mul_ps(mz, oz));
+      const __m128 approach = _mm_sub_ps(dot, limit);
+      const __m128i live = _mm_cmplt_epi32(_mm_set1_epi32(static_cast<int>(i)), lenv);
+      const __m128 take = _mm_and_ps(_mm_castsi128_ps(live), _mm_cmpnle_ps(approach, zero));
+      const __m128 f = _mm_mul_ps(approach, share);
+      mx = _mm_or_ps(_mm_and_ps(take, _mm_sub_ps(mx, _mm_mul_ps(ox, f))), _mm_andnot_ps(take, mx));
+      my = _mm_or_ps(_mm_and_ps(take, _mm_sub_ps(my, _mm_mul_ps(oy, f))), _mm_andnot_ps(take, my));
+      mz = _mm_or_ps(_mm_and_ps(take, _mm_sub_ps(mz, _mm_mul_ps(oz, f))), _mm_andnot_ps(take, mz));
+      bent = _mm_sub_epi32(bent, _mm_castps_si128(take));
+    }
+    alignas(16) int32_t counts[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(counts), bent);
+    for (int j = 0; j < 4; ++j) {
+      bentBy[j] = counts[j];
+      if (counts[j]) lane[j].bent = true;
+    }
+  }
+  alignas(16) float x[4], y[4], z[4];
+  _mm_store_ps(x, mx);
+  _mm_store_ps(y, my);
+  _mm_store_ps(z, mz);
+  for (int j = 0; j < 4; ++j) lane[j].move = {x[j], y[j], z[j]};
+}
+#else
 float Pick(bool take, float a, float b) {
   uint32_t ua, ub;
   std::memcpy(&ua, &a, 4);
@@ -485,6 +537,7 @@ void YieldFour(YieldLane (&lane)[4]) {
       if (bentBy[j]) lane[j].bent = true;
   }
 }
+#endif
 
 // Runs the walks of the bodies handed to Add, four at a time; Done(b, move,
 // bent) hears each result.
@@ -1015,21 +1068,112 @@ void PhysicsWorld::Solve(float dt) {
   Impl& m = *impl_;
   const size_t nc = m.solid.size();
   const size_t nb = m.pos.size();
-  phys::AssignGrowing(m.touching, nc, uint8_t{0});
-  m.normal.resize(nc);
-  m.gap.resize(nc);
   const float maxCorrection = std::max(0.0f, settings_.maxDepenetrationVelocity) * dt;
   const float touchSlop = settings_.contactOffset;
   const int passes = std::max(1, settings_.solverIterations);
 
   // Compact copies for the passes: bodies with their per-axis weights
-  // (inverse mass times the axis locks), contacts with their offsets.
+  // (inverse mass times the axis locks).
   m.solverBodies.resize(nb);
   for (size_t b = 0; b < nb; ++b) m.solverBodies[b] = {m.pos[b], m.invMass[b], m.lock[b] * m.invMass[b], 0};
-  m.solverContacts.resize(nc);
+  // Pairs this far apart after the first pass cannot meet in this step.
+  const float keepWithin = std::max(touchSlop, 0.05f);
+  // The first pass reads each candidate's shapes from the proxies and keeps
+  // the ones within reach (most candidates of a crowd are not), with their
+  // offsets and radii, for the passes after it; the per-contact arrays
+  // below are those contacts' (index a, candidate active[a]).
+  m.active.clear();
+  m.solverContacts.clear();
+  m.touching.clear();
+  m.normal.clear();
+  m.gap.clear();
+  m.touchList.clear();
+  // One contact of one pass: `a` is its place in the kept list (after the
+  // first pass).
+  auto solveOne = [&](const Impl::SolverContact& c, uint32_t k, size_t a, bool first,
+                      bool last) __attribute__((always_inline)) {
+    Impl::SolverBody& A = m.solverBodies[c.ba];
+    Impl::SolverBody& B = m.solverBodies[c.bb];
+    const Vec3 ca = A.pos + c.offA;
+    const Vec3 cb = B.pos + c.offB;
+    Vec3 normal;
+    float depth;
+    if (c.spheres) {
+      const Vec3 d = cb - ca;
+      const float d2 = glm::dot(d, d);
+      const float sum = c.ra + c.rb;
+      const float reach = sum + keepWithin;
+      if (d2 >= reach * reach) return;  // apart: the common case
+      if (d2 > 1e-12f) {
+        const float dist = std::sqrt(d2);
+        normal = d / dist;
+        depth = sum - dist;
+      } else {
+        const uint32_t p = m.solid[k].a, q = m.solid[k].b;
+        normal = FallbackNormal(m.meta[p].slot, m.meta[q].slot);
+        depth = sum;
+      }
+    } else {
+      const uint32_t p = m.solid[k].a, q = m.solid[k].b;
+      if (c.shapes == phys::kSphere * 3 + phys::kBox || c.shapes == phys::kBox * 3 + phys::kSphere) {
+        // A body on a tile, the other common case: no shape copies.
+        const bool sphereFirst = c.shapes == phys::kSphere * 3 + phys::kBox;
+        const uint32_t box = sphereFirst ? q : p;
+        phys::SphereBox(sphereFirst ? ca : cb, sphereFirst ? c.ra : c.rb, sphereFirst ? cb : ca, m.half[box],
+                        m.axes[box], normal, depth);
+        if (sphereFirst) normal = -normal;
+        if (normal == Vec3(0)) normal = FallbackNormal(m.meta[p].slot, m.meta[q].slot);
+      } else {
+        phys::Collide(ShapeAt(m, p, ca), ShapeAt(m, q, cb), FallbackNormal(m.meta[p].slot, m.meta[q].slot), normal,
+                      depth);
+      }
+      if (depth < -keepWithin) return;
+    }
+    const float w = A.invMass + B.invMass;
+    if (w <= 0) return;
+    if (first) {
+      a = m.active.size();
+      m.active.push_back(k);
+      m.solverContacts.push_back(c);
+      const bool touches = depth > -touchSlop;
+      m.touching.push_back(touches);
+      m.normal.push_back(normal);
+      m.gap.push_back(keepWithin);  // until the last pass says better
+      if (touches) {
+        m.touchList.push_back(static_cast<uint32_t>(a));
+        // Remove the approaching part of the relative velocity, and as
+        // much sliding as the friction of the pair allows for that impulse.
+        const Vec3 rel = m.vel[c.bb] - m.vel[c.ba];
+        const float vn = glm::dot(rel, normal);
+        if (vn < 0) {
+          const float j = -vn / w;
+          Vec3 change = normal * j;
+          const Vec3 tangent = rel - normal * vn;
+          const float vt = glm::length(tangent);
+          if (vt > 1e-6f) {
+            const uint32_t p = m.solid[k].a, q = m.solid[k].b;
+            const float mu = 0.5f * (m.friction[p] + m.friction[q]);
+            const float jt = std::min(vt / w, std::max(0.0f, mu) * j);
+            change -= tangent * (jt / vt);  // friction opposes the sliding
+          }
+          m.vel[c.ba] -= change * A.axisWeight;
+          m.vel[c.bb] += change * B.axisWeight;
+        }
+      }
+    }
+    if (last && m.touching[a]) {
+      // What this pass leaves of the contact, for the next step's moves.
+      m.normal[a] = normal;
+      m.gap[a] = depth > 0 ? -std::max(0.0f, depth - maxCorrection) : -depth;
+    }
+    if (depth <= 0) return;
+    const float correction = std::min(depth, maxCorrection) / w;
+    A.pos -= normal * correction * A.axisWeight;
+    B.pos += normal * correction * B.axisWeight;
+  };
   for (size_t k = 0; k < nc; ++k) {
     const uint32_t p = m.solid[k].a, q = m.solid[k].b;
-    Impl::SolverContact& c = m.solverContacts[k];
+    Impl::SolverContact c;
     c.ba = static_cast<uint32_t>(m.body[p]);
     c.bb = static_cast<uint32_t>(m.body[q]);
     c.offA = m.offset[p];
@@ -1038,95 +1182,14 @@ void PhysicsWorld::Solve(float dt) {
     c.rb = m.radius[q];
     c.shapes = static_cast<uint8_t>(m.type[p] * 3 + m.type[q]);
     c.spheres = c.shapes == phys::kSphere * 3 + phys::kSphere;
+    solveOne(c, static_cast<uint32_t>(k), 0, true, passes == 1);
   }
-  // Pairs this far apart after the first pass cannot meet in this step.
-  const float keepWithin = std::max(touchSlop, 0.05f);
-  m.active.clear();
-  for (int pass = 0; pass < passes; ++pass) {
-    const size_t count = pass == 0 ? nc : m.active.size();
-    for (size_t i = 0; i < count; ++i) {
-      const uint32_t k = pass == 0 ? static_cast<uint32_t>(i) : m.active[i];
-      const Impl::SolverContact& c = m.solverContacts[k];
-      Impl::SolverBody& A = m.solverBodies[c.ba];
-      Impl::SolverBody& B = m.solverBodies[c.bb];
-      const Vec3 ca = A.pos + c.offA;
-      const Vec3 cb = B.pos + c.offB;
-      Vec3 normal;
-      float depth;
-      if (c.spheres) {
-        const Vec3 d = cb - ca;
-        const float d2 = glm::dot(d, d);
-        const float sum = c.ra + c.rb;
-        const float reach = sum + keepWithin;
-        if (d2 >= reach * reach) continue;  // apart: the common case
-        if (d2 > 1e-12f) {
-          const float dist = std::sqrt(d2);
-          normal = d / dist;
-          depth = sum - dist;
-        } else {
-          const uint32_t p = m.solid[k].a, q = m.solid[k].b;
-          normal = FallbackNormal(m.meta[p].slot, m.meta[q].slot);
-          depth = sum;
-        }
-      } else {
-        const uint32_t p = m.solid[k].a, q = m.solid[k].b;
-        if (c.shapes == phys::kSphere * 3 + phys::kBox || c.shapes == phys::kBox * 3 + phys::kSphere) {
-          // A body on a tile, the other common case: no shape copies.
-          const bool sphereFirst = c.shapes == phys::kSphere * 3 + phys::kBox;
-          const uint32_t box = sphereFirst ? q : p;
-          phys::SphereBox(sphereFirst ? ca : cb, sphereFirst ? c.ra : c.rb, sphereFirst ? cb : ca, m.half[box],
-                          m.axes[box], normal, depth);
-          if (sphereFirst) normal = -normal;
-          if (normal == Vec3(0)) normal = FallbackNormal(m.meta[p].slot, m.meta[q].slot);
-        } else {
-          phys::Collide(ShapeAt(m, p, ca), ShapeAt(m, q, cb), FallbackNormal(m.meta[p].slot, m.meta[q].slot), normal,
-                        depth);
-        }
-        if (depth < -keepWithin) continue;
-      }
-      const float w = A.invMass + B.invMass;
-      if (w <= 0) continue;
-      if (pass == 0) {
-        m.active.push_back(k);
-        if (depth > -touchSlop) {
-          m.touching[k] = 1;
-          m.normal[k] = normal;
-          m.gap[k] = keepWithin;  // until the last pass says better
-          // Remove the approaching part of the relative velocity, and as
-          // much sliding as the friction of the pair allows for that impulse.
-          const Vec3 rel = m.vel[c.bb] - m.vel[c.ba];
-          const float vn = glm::dot(rel, normal);
-          if (vn < 0) {
-            const float j = -vn / w;
-            Vec3 change = normal * j;
-            const Vec3 tangent = rel - normal * vn;
-            const float vt = glm::length(tangent);
-            if (vt > 1e-6f) {
-              const uint32_t p = m.solid[k].a, q = m.solid[k].b;
-              const float mu = 0.5f * (m.friction[p] + m.friction[q]);
-              const float jt = std::min(vt / w, std::max(0.0f, mu) * j);
-              change -= tangent * (jt / vt);  // friction opposes the sliding
-            }
-            m.vel[c.ba] -= change * A.axisWeight;
-            m.vel[c.bb] += change * B.axisWeight;
-          }
-        }
-      }
-      if (pass == passes - 1 && m.touching[k]) {
-        // What this pass leaves of the contact, for the next step's moves.
-        m.normal[k] = normal;
-        m.gap[k] = depth > 0 ? -std::max(0.0f, depth - maxCorrection) : -depth;
-      }
-      if (depth <= 0) continue;
-      const float correction = std::min(depth, maxCorrection) / w;
-      A.pos -= normal * correction * A.axisWeight;
-      B.pos += normal * correction * B.axisWeight;
-    }
+  for (int pass = 1; pass < passes; ++pass) {
+    const size_t count = m.active.size();
+    for (size_t a = 0; a < count; ++a) solveOne(m.solverContacts[a], m.active[a], a, false, pass == passes - 1);
   }
   for (size_t b = 0; b < nb; ++b) m.pos[b] = m.solverBodies[b].pos;
-  int touchingCount = 0;
-  for (size_t k = 0; k < nc; ++k) touchingCount += m.touching[k];
-  stats_.solidContacts = touchingCount;
+  stats_.solidContacts = static_cast<int>(m.touchList.size());
 }
 
 void PhysicsWorld::WriteBack() {
@@ -1179,15 +1242,17 @@ void PhysicsWorld::RememberTouches() {
   for (size_t b = 0; b <= nb; ++b) m.moved[b] = m.pos[b] - m.pos0[b];
   const uint32_t* slotOf = m.slotOf.data();
   const Impl::SolverContact* contacts = m.solverContacts.data();
-  const uint8_t* touching = m.touching.data();
+  // The touching contacts only, in order, from the solver's list.
+  const uint32_t* touchList = m.touchList.data();
+  const uint32_t* candidateOf = m.active.data();
+  const size_t nt = m.touchList.size();
   // Grouped by body slot with a counting sort: count, then place.
   const size_t slots = m.bodySlots.size();
   phys::AssignGrowing(m.yieldStart, slots + 1, 0u);
   uint32_t* start = m.yieldStart.data();
-  const size_t nc = m.solid.size();
-  for (size_t k = 0; k < nc; ++k) {
-    if (!touching[k]) continue;
-    const uint32_t sa = slotOf[contacts[k].ba], sb = slotOf[contacts[k].bb];
+  for (size_t t = 0; t < nt; ++t) {
+    const uint32_t a = touchList[t];
+    const uint32_t sa = slotOf[contacts[a].ba], sb = slotOf[contacts[a].bb];
     if (sa != Impl::kNoBody) ++start[sa + 1];
     if (sb != Impl::kNoBody) ++start[sb + 1];
   }
@@ -1196,22 +1261,23 @@ void PhysicsWorld::RememberTouches() {
   uint32_t* cursor = m.yieldCursor.data();
   m.yields.resize(m.yieldStart[slots]);
   Impl::Yield* yields = m.yields.data();
-  for (size_t k = 0; k < nc; ++k) {
-    if (!touching[k]) continue;
-    const Impl::SolverContact& c = contacts[k];
+  for (size_t t = 0; t < nt; ++t) {
+    const uint32_t a = touchList[t];
+    const Impl::SolverContact& c = contacts[a];
     const uint32_t body[2] = {c.ba, c.bb};
     for (int s = 0; s < 2; ++s) {
       const uint32_t own = slotOf[body[s]];
       if (own == Impl::kNoBody) continue;
       const uint32_t ob = body[1 - s];
       Impl::Yield& y = yields[cursor[own]++];
-      y.out = s == 0 ? m.normal[k] : -m.normal[k];
+      y.out = s == 0 ? m.normal[a] : -m.normal[a];
       y.away = glm::dot(m.moved[ob], y.out);
-      y.gap = std::max(0.0f, m.gap[k]);
+      y.gap = std::max(0.0f, m.gap[a]);
       y.otherBody = slotOf[ob];
       y.otherGeneration = m.generationOf[ob];
       if (y.otherBody == Impl::kNoBody) {
         // A static side: remember its collider instead, which may leave.
+        const uint32_t k = candidateOf[a];
         const uint32_t proxy = s == 0 ? m.solid[k].b : m.solid[k].a;
         y.otherBody = Impl::kNoBody;
         y.otherProxy = m.meta[proxy].slot;
@@ -1260,8 +1326,7 @@ void PhysicsWorld::CollectTracked() {
     add(p, q, Impl::kTriggerKind);
   }
   if (settings_.collisionEvents)
-    for (size_t k = 0; k < m.solid.size(); ++k)
-      if (m.touching[k]) add(m.solid[k].a, m.solid[k].b, Impl::kCollision);
+    for (const uint32_t a : m.touchList) add(m.solid[m.active[a]].a, m.solid[m.active[a]].b, Impl::kCollision);
 }
 
 void PhysicsWorld::MergeTracked() {

@@ -138,12 +138,14 @@ struct PhysicsWorld::Impl {
     uint8_t shapes;  // type of a * 3 + type of b
   };
   std::vector<SolverBody> solverBodies;
+  // The contacts the first solver pass found within reach (the only ones
+  // worth a pass after it), in candidate order, and what each leaves.
   std::vector<SolverContact> solverContacts;
-  std::vector<uint32_t> active;  // contacts still worth a pass after the first
-  std::vector<uint8_t> touching;  // per solid candidate, from the first solver pass
-  std::vector<Vec3> normal;       // per solid candidate: its normal in the first pass
-
-  std::vector<float> gap;         // per solid candidate: separation left by the last pass
+  std::vector<uint32_t> active;     // the solid candidate of each
+  std::vector<uint8_t> touching;    // whether it touched in the first pass
+  std::vector<uint32_t> touchList;  // the touching ones, in order
+  std::vector<Vec3> normal;         // of a touching one: its normal in the last pass
+  std::vector<float> gap;           // of a touching one: separation left by the last pass
 
   // --- what a step leaves for the next one, by body slot ---
   // A dynamic body's MovePosition yields to the bodies it touched in the
