@@ -48,6 +48,7 @@ Engine::Engine(Config config) : config_(config), rng_(config.seed) {
     hookLists_[k].flag = flags[k];
     hookLists_[k].items.reserve(8192);
     hookLists_[k].live.reserve(8192);
+    hookLists_[k].blockLive.reserve(8192 / HookList::kBlock);
   }
   pendingStart_.reserve(1024);
   pendingDestroy_.reserve(256);
@@ -127,35 +128,63 @@ void Engine::Register(Component& c) {
   components_.push_back(&c);
   for (int k = 0; k < kHookLists; ++k) {
     HookList& list = hookLists_[k];
-    c.hookSlot_[k] = static_cast<uint32_t>(list.items.size());
+    const size_t slot = list.items.size();
+    c.hookSlot_[k] = static_cast<uint32_t>(slot);
     list.items.push_back(&c);
     list.live.push_back(c.live_);
+    if (slot % HookList::kBlock == 0) list.blockLive.push_back(0);
+    list.blockLive[slot / HookList::kBlock] += c.live_;
   }
 }
 
 void Engine::SetLive(Component& c, bool live) {
   c.live_ = live;
-  for (int k = 0; k < kHookLists; ++k)
-    if (c.hookSlot_[k] != Component::kNoSlot) hookLists_[k].live[c.hookSlot_[k]] = live;
+  for (int k = 0; k < kHookLists; ++k) {
+    const uint32_t slot = c.hookSlot_[k];
+    if (slot == Component::kNoSlot) continue;
+    HookList& list = hookLists_[k];
+    if (list.live[slot] == live) continue;
+    list.live[slot] = live;
+    uint8_t& count = list.blockLive[slot / HookList::kBlock];
+    count = live ? count + 1 : count - 1;
+  }
 }
 
-template <class Pred>
-void Engine::Compact(int index, Pred drop) {
+void Engine::DropFromHookList(int index, Component& c) {
+  HookList& list = hookLists_[index];
+  const uint32_t slot = c.hookSlot_[index];
+  if (slot == Component::kNoSlot) return;
+  if (list.live[slot]) {
+    list.live[slot] = 0;
+    --list.blockLive[slot / HookList::kBlock];
+  }
+  list.items[slot] = nullptr;
+  c.hookSlot_[index] = Component::kNoSlot;
+  ++list.holes;
+}
+
+void Engine::DropFromHookLists(Component& c) {
+  for (int k = 0; k < kHookLists; ++k) DropFromHookList(k, c);
+}
+
+void Engine::Compact(int index) {
   HookList& list = hookLists_[index];
   size_t kept = 0;
   for (size_t i = 0; i < list.items.size(); ++i) {
     Component* c = list.items[i];
-    if (drop(c)) {
-      c->hookSlot_[index] = Component::kNoSlot;
-      continue;
+    if (!c) continue;
+    if (kept != i) {
+      c->hookSlot_[index] = static_cast<uint32_t>(kept);
+      list.items[kept] = c;
+      list.live[kept] = list.live[i];
     }
-    c->hookSlot_[index] = static_cast<uint32_t>(kept);
-    list.items[kept] = c;
-    list.live[kept] = list.live[i];
     ++kept;
   }
   list.items.resize(kept);
   list.live.resize(kept);
+  list.blockLive.assign((kept + HookList::kBlock - 1) / HookList::kBlock, 0);
+  for (size_t i = 0; i < kept; ++i) list.blockLive[i / HookList::kBlock] += list.live[i];
+  list.holes = 0;
 }
 
 template <class Call>
@@ -169,34 +198,39 @@ void Engine::RunHookList(int index, bool startFirst, Call call) {
   HookList& list = hookLists_[index];
   const uint8_t flag = list.flag;
   const size_t n = list.items.size();
-  bool holes = false;
-  for (size_t i = 0; i < n; ++i) {
-    // Most of a crowd scene's entries are pooled copies switched off:
-    // eight bytes at a time pass over them.
-    if (i + 8 <= n) {
-      uint64_t word;
-      std::memcpy(&word, list.live.data() + i, sizeof word);
-      if (word == 0) {
-        i += 7;
+  for (size_t block = 0; block * HookList::kBlock < n; ++block) {
+    // Most of a crowd scene's entries are pooled copies switched off: a
+    // block of them is passed by its count, the rest eight bytes at a time.
+    if (list.blockLive[block] == 0) continue;
+    const size_t end = std::min(n, (block + 1) * HookList::kBlock);
+    for (size_t i = block * HookList::kBlock; i < end; ++i) {
+      if (i + 8 <= end) {
+        uint64_t word;
+        std::memcpy(&word, list.live.data() + i, sizeof word);
+        if (word == 0) {
+          i += 7;
+          continue;
+        }
+      }
+      if (!list.live[i]) continue;
+      Component* c = list.items[i];
+      if (c->destroyed_ || !(c->hooks_ & flag)) {
+        DropFromHookList(index, *c);
         continue;
       }
+      if (!c->started_) {
+        if (!startFirst) continue;
+        c->started_ = true;
+        c->Start();
+        if (!c->live_) continue;
+      }
+      call(*c);
+      if (!(c->hooks_ & flag)) DropFromHookList(index, *c);
     }
-    if (!list.live[i]) continue;
-    Component* c = list.items[i];
-    if (c->destroyed_ || !(c->hooks_ & flag)) {
-      holes = true;
-      continue;
-    }
-    if (!c->started_) {
-      if (!startFirst) continue;
-      c->started_ = true;
-      c->Start();
-      if (!c->live_) continue;
-    }
-    call(*c);
-    if (!(c->hooks_ & flag)) holes = true;
   }
-  if (holes) Compact(index, [flag](Component* c) { return c->destroyed_ || !(c->hooks_ & flag); });
+  // Closing the holes reads every component after the first: wait until
+  // they are a quarter of the list.
+  if (list.holes > 64 && list.holes * 4 > list.items.size()) Compact(index);
 }
 
 void Engine::DestroyNow(GameObject& object) {
@@ -217,6 +251,7 @@ void Engine::DestroyNow(GameObject& object) {
       c.OnDestroy();
     }
     c.destroyed_ = true;
+    DropFromHookLists(c);
   }
   tweens_.KillOwnedBy(&object);
   tweens_.Kill(&object.transform());
@@ -234,7 +269,8 @@ void Engine::Reap() {
   if (!hasRemoved_) return;
   hasRemoved_ = false;
   std::erase_if(components_, [](Component* c) { return !c || c->destroyed_; });
-  for (int k = 0; k < kHookLists; ++k) Compact(k, [](Component* c) { return c->destroyed_; });
+  for (int k = 0; k < kHookLists; ++k)
+    if (hookLists_[k].holes * 4 > hookLists_[k].items.size()) Compact(k);
   std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_; });
   std::erase_if(pendingDestroy_, [](GameObject* g) { return g->removed_; });
   // Compacted by hand, keeping the order: std::stable_partition takes a
@@ -379,7 +415,9 @@ void Engine::RegisterScene(int buildIndex, std::string name, SceneBuilder builde
   scenes_.push_back({buildIndex, std::move(name), std::move(builder)});
 }
 
-void Engine::LoadScene(int buildIndex) { pendingScene_ = buildIndex; }
+void Engine::LoadScene(int buildIndex) {
+  pendingScene_ = buildIndex;
+}
 
 AsyncOperation& Engine::LoadSceneAsync(int buildIndex) {
   asyncOp_ = std::make_unique<AsyncOperation>();
@@ -415,7 +453,8 @@ void Engine::RemoveSceneUnloading(int id) {
 }
 
 void Engine::DoLoadScene(int buildIndex) {
-  auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](const SceneEntry& s) { return s.buildIndex == buildIndex; });
+  auto it =
+      std::find_if(scenes_.begin(), scenes_.end(), [&](const SceneEntry& s) { return s.buildIndex == buildIndex; });
   if (it == scenes_.end()) {
     Log::Error("LoadScene: no scene with build index ", buildIndex);
     return;

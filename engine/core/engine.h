@@ -153,16 +153,27 @@ class Engine {
   // order, with a byte per entry mirroring whether it is live (active and
   // enabled). The walk skips switched-off entries by their byte, without
   // touching the component: a crowd scene's pools hold thousands of them.
+  // Beside the bytes, a count of the live entries of every block of 64, so
+  // that the walk passes a block of switched-off copies at once. An entry
+  // that leaves the list (its hook not overridden, its component destroyed)
+  // becomes a hole at once (a null item, a clear byte) and the holes are
+  // closed only once they are many: closing them renumbers every later
+  // component, a read of each.
   struct HookList {
+    static constexpr size_t kBlock = 64;
     uint8_t flag = 0;
     std::vector<Component*> items;
     std::vector<uint8_t> live;
+    std::vector<uint8_t> blockLive;
+    size_t holes = 0;
   };
   static constexpr int kHookLists = 3;
   void SetLive(Component& c, bool live);
-  // Drops the entries that match `drop`, keeping the order and the slots.
-  template <class Pred>
-  void Compact(int list, Pred drop);
+  // Leaves a hole where `c` was in every hook list.
+  void DropFromHookLists(Component& c);
+  void DropFromHookList(int list, Component& c);
+  // Closes the holes, keeping the order and renumbering the slots.
+  void Compact(int list);
   template <class Call>
   void RunHookList(int list, bool startFirst, Call call);
   void DestroyNow(GameObject& object);

@@ -183,6 +183,48 @@ TEST_F(LifecycleTest, ObjectsSwitchedOnAndOffAmongManyPooledOnesAreUpdatedInCrea
   EXPECT_EQ(gLog, (std::vector<std::string>{"p38.OnEnable", "p31.OnDisable", "p4.Update", "p38.Start", "p38.Update"}));
 }
 
+TEST_F(LifecycleTest, APoolOfHundredsKeepsItsOrderWhenManyDestroyedCopiesCloseUp) {
+  // Hundreds of copies span many of the walk's blocks; destroying most of
+  // them leaves enough holes for the lists to close up, which renumbers
+  // every later copy. Copies switched on afterwards, in any order and from
+  // the blocks before and after the switcher's, still run in creation order.
+  std::vector<GameObject*> doomed, pool;
+  auto makeCopies = [&](int from, int to) {
+    for (int i = from; i < to; ++i) {
+      GameObject& g = engine.CreateObject("p");
+      g.AddComponent<Recorder>("p" + std::to_string(i));
+      g.SetActive(false);
+      (i % 4 == 0 ? pool : doomed).push_back(&g);
+    }
+  };
+  struct Switcher : Component {
+    std::vector<GameObject*> on, off;
+    void Update() override {
+      for (GameObject* g : on) g->SetActive(true);
+      for (GameObject* g : off) g->SetActive(false);
+      on.clear();
+      off.clear();
+    }
+  };
+  makeCopies(0, 300);
+  auto& s = engine.CreateObject("s").AddComponent<Switcher>();
+  makeCopies(300, 600);
+  for (GameObject* g : doomed) engine.Destroy(*g);
+  engine.Frame(1 / 60.0f);
+  ASSERT_EQ(pool.size(), 150u);  // p0, p4, p8, ... p596
+  gLog.clear();
+  s.on = {pool[140], pool[2], pool[100]};  // p560, p8, p400: only those after the switcher run this frame
+  engine.Frame(1 / 60.0f);
+  EXPECT_EQ(gLog, (std::vector<std::string>{"p560.OnEnable", "p8.OnEnable", "p400.OnEnable", "p400.Start",
+                                            "p400.Update", "p560.Start", "p560.Update"}));
+  gLog.clear();
+  s.on = {pool[149]};  // p596
+  s.off = {pool[100]};
+  engine.Frame(1 / 60.0f);
+  EXPECT_EQ(gLog, (std::vector<std::string>{"p8.Start", "p8.Update", "p596.OnEnable", "p400.OnDisable", "p560.Update",
+                                            "p596.Start", "p596.Update"}));
+}
+
 TEST_F(LifecycleTest, ADisabledComponentGetsNoUpdateButStillAwakes) {
   GameObject& g = engine.CreateObject("g");
   g.SetActive(false);
