@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cassert>
 #include <chrono>
-#include <cstring>
 
+#include "engine/core/live_bytes.h"
 #include "engine/core/log.h"
 
 namespace eng {
@@ -203,30 +203,21 @@ void Engine::RunHookList(int index, bool startFirst, Call call) {
     // block of them is passed by its count, the rest eight bytes at a time.
     if (list.blockLive[block] == 0) continue;
     const size_t end = std::min(n, (block + 1) * HookList::kBlock);
-    for (size_t i = block * HookList::kBlock; i < end; ++i) {
-      if (i + 8 <= end) {
-        uint64_t word;
-        std::memcpy(&word, list.live.data() + i, sizeof word);
-        if (word == 0) {
-          i += 7;
-          continue;
-        }
-      }
-      if (!list.live[i]) continue;
+    ForEachSetByte(list.live.data(), block * HookList::kBlock, end, [&](size_t i) {
       Component* c = list.items[i];
       if (c->destroyed_ || !(c->hooks_ & flag)) {
         DropFromHookList(index, *c);
-        continue;
+        return;
       }
       if (!c->started_) {
-        if (!startFirst) continue;
+        if (!startFirst) return;
         c->started_ = true;
         c->Start();
-        if (!c->live_) continue;
+        if (!c->live_) return;
       }
       call(*c);
       if (!(c->hooks_ & flag)) DropFromHookList(index, *c);
-    }
+    });
   }
   // Closing the holes reads every component after the first: wait until
   // they are a quarter of the list.

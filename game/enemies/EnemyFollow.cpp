@@ -17,6 +17,7 @@ void EnemyFollow::OnEnable() {
   speed = kSpeed;
   if (anim) anim->speed = 1;
   ResetRotateByBlackHole();
+  if (EnemySpawner::instance) EnemySpawner::instance->MarkActive(*this, true);
 }
 
 void EnemyFollow::Start() {
@@ -28,6 +29,7 @@ void EnemyFollow::FindPlayer() {
 }
 
 void EnemyFollow::OnDisable() {
+  if (EnemySpawner::instance) EnemySpawner::instance->MarkActive(*this, false);
   eng::Tweens::Kill(&transform());
 }
 

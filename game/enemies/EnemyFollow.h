@@ -29,6 +29,7 @@ class EnemyFollow : public eng::Component {
   eng::Collider* enemyCollider = nullptr;  // a trigger while held by a black hole
   bool isRotate = true;
   bool canRotateAroundBlackHole = true;
+  int32_t spawnerSlot = -1;  // index in the wave spawner's enemyFollows (set by the spawner)
 
   static constexpr float kSpeed = 1.5f;
   static constexpr float kQuakeSpeed = 1.2f;

@@ -40,6 +40,11 @@ void EnemyProperties::OnEnable() {
   resetPopUpTimer = resetPopUpTime;
   damageTaken = 0;
   if (isBoss || isMiniBoss) ShowHealth();
+  if (EnemySpawner::instance) EnemySpawner::instance->MarkActive(*this, true);
+}
+
+void EnemyProperties::OnDisable() {
+  if (EnemySpawner::instance) EnemySpawner::instance->MarkActive(*this, false);
 }
 
 void EnemyProperties::ShowHealth() {

@@ -38,6 +38,7 @@ class EnemyProperties : public eng::Component {
   bool isMiniBoss = false;
   float bossHeight = 4;            // height of the number over a boss or mini boss
   HealthBar* healthBar = nullptr;  // bosses and mini bosses
+  int32_t spawnerSlot = -1;        // index in the wave spawner's enemyProperties (set by the spawner)
 
   float _getHp() const { return hp; }
   void _setHp(float value) { hp = value; }
@@ -56,6 +57,7 @@ class EnemyProperties : public eng::Component {
 
   void Awake() override;
   void OnEnable() override;
+  void OnDisable() override;
   void OnTriggerEnter(eng::Collider& other) override;
   void OnTriggerStay(eng::Collider& other) override;
 

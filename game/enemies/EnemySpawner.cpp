@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/live_bytes.h"
 #include "engine/core/log.h"
 #include "engine/core/strings.h"
 #include "game/enemies/EnemyFollow.h"
@@ -15,7 +16,9 @@
 namespace game {
 
 namespace {
-ChapterManager* Chapter() { return GameManager::instance ? GameManager::instance->chapter : nullptr; }
+ChapterManager* Chapter() {
+  return GameManager::instance ? GameManager::instance->chapter : nullptr;
+}
 }  // namespace
 
 // --- lifecycle ------------------------------------------------------------------
@@ -50,6 +53,16 @@ void EnemySpawner::Start() {
   eng::Engine& engine = gameObject().engine();
   engine.ForEachComponent<EnemyFollow>([this](EnemyFollow& f) { enemyFollows.push_back(&f); });
   engine.ForEachComponent<EnemyProperties>([this](EnemyProperties& p) { enemyProperties.push_back(&p); });
+  followActive_.assign(enemyFollows.size(), 0);
+  for (size_t i = 0; i < enemyFollows.size(); ++i) {
+    enemyFollows[i]->spawnerSlot = static_cast<int32_t>(i);
+    followActive_[i] = enemyFollows[i]->isActiveAndEnabled();
+  }
+  propertiesActive_.assign(enemyProperties.size(), 0);
+  for (size_t i = 0; i < enemyProperties.size(); ++i) {
+    enemyProperties[i]->spawnerSlot = static_cast<int32_t>(i);
+    propertiesActive_[i] = enemyProperties[i]->isActiveAndEnabled();
+  }
   // Every wave enemy can be alive at once at most, so `enemies` never grows
   // its storage in play.
   size_t copies = 0;
@@ -70,7 +83,9 @@ void EnemySpawner::Update() {
   ResetPopUpTimer();
 }
 
-void EnemySpawner::FixedUpdate() { EnemyMove(); }
+void EnemySpawner::FixedUpdate() {
+  EnemyMove();
+}
 
 // --- waves ------------------------------------------------------------------------
 
@@ -138,10 +153,10 @@ void EnemySpawner::SpawnWithWave() {
   cooldownToNewWave = next < kMinCooldown + 1e-3f ? kMinCooldown : next;
   timer = cooldownToNewWave;
   if (!wavesCanSpawn.empty() && GameEvents::Active())
-    GameEvents::Emit("wave", {GameEvents::Int("n", waveCount), GameEvents::Int("attempts", attemptsThisCycle),
-                              GameEvents::Int("spawned", spawnedThisCycle),
-                              GameEvents::Float("interval", cooldownToNewWave),
-                              GameEvents::IntList("allowed", wavesCanSpawn)});
+    GameEvents::Emit("wave",
+                     {GameEvents::Int("n", waveCount), GameEvents::Int("attempts", attemptsThisCycle),
+                      GameEvents::Int("spawned", spawnedThisCycle), GameEvents::Float("interval", cooldownToNewWave),
+                      GameEvents::IntList("allowed", wavesCanSpawn)});
 }
 
 void EnemySpawner::SpawnEnemy(int32_t waveIndex) {
@@ -219,21 +234,38 @@ eng::Vec3 EnemySpawner::_getTarget() {
 }
 
 void EnemySpawner::EnemyMove() {
-  for (EnemyFollow* f : enemyFollows)
-    if (f->gameObject().activeInHierarchy()) f->EnemyMove();
+  eng::ForEachSetByte(followActive_.data(), 0, followActive_.size(),
+                      [this](size_t i) { enemyFollows[i]->EnemyMove(); });
 }
 
 void EnemySpawner::ResetPopUpTimer() {
   float dt = eng::Time::deltaTime();
-  for (EnemyProperties* e : enemyProperties) {
-    if (!e->gameObject().activeInHierarchy()) continue;
+  eng::ForEachSetByte(propertiesActive_.data(), 0, propertiesActive_.size(), [this, dt](size_t i) {
+    EnemyProperties* e = enemyProperties[i];
     if (e->resetPopUpTimer <= 0) {
       e->resetPopUpTimer = e->resetPopUpTime;
       e->damageTaken = 0;
     } else {
       e->resetPopUpTimer -= dt;
     }
-  }
+  });
+}
+
+namespace {
+// The slot is this spawner's only if the entry there is the component itself.
+template <class T>
+void Mark(const std::vector<T*>& list, std::vector<uint8_t>& bytes, T& item, int32_t slot, bool active) {
+  if (slot >= 0 && static_cast<size_t>(slot) < list.size() && list[static_cast<size_t>(slot)] == &item)
+    bytes[static_cast<size_t>(slot)] = active;
+}
+}  // namespace
+
+void EnemySpawner::MarkActive(EnemyFollow& follow, bool active) {
+  Mark(enemyFollows, followActive_, follow, follow.spawnerSlot, active);
+}
+
+void EnemySpawner::MarkActive(EnemyProperties& properties, bool active) {
+  Mark(enemyProperties, propertiesActive_, properties, properties.spawnerSlot, active);
 }
 
 // --- a new run --------------------------------------------------------------------

@@ -38,24 +38,24 @@ class EnemySpawner : public eng::Component {
   float damageScale = 1;  // current factor on the enemies' base damage
   float minRadius = 14;   // spawn ring around the spawner (also relocation)
   float maxRadius = 18;
-  std::vector<eng::GameObject*> enemies;  // living wave enemies, in spawn order
-  int32_t EnemyCountPerLevel = 30;        // attempts of an ordinary wave: 30, 50 or 70
-  int32_t maxEnemiesInScene = 40;         // cap on enemies.size()
-  int32_t baseMaxEnemyInScene = 40;       // the cap Restart restores
-  int32_t enemyDestroyed = 0;             // ordinary enemies killed in this run
-  std::vector<EnemyWave> waves;           // the chapter's enemy kinds
-  std::array<int32_t, 4> angles{};        // per-quadrant counts of _getTarget
-  std::vector<EnemyFollow*> enemyFollows;        // every enemy mover, gathered on the first frame
+  std::vector<eng::GameObject*> enemies;          // living wave enemies, in spawn order
+  int32_t EnemyCountPerLevel = 30;                // attempts of an ordinary wave: 30, 50 or 70
+  int32_t maxEnemiesInScene = 40;                 // cap on enemies.size()
+  int32_t baseMaxEnemyInScene = 40;               // the cap Restart restores
+  int32_t enemyDestroyed = 0;                     // ordinary enemies killed in this run
+  std::vector<EnemyWave> waves;                   // the chapter's enemy kinds
+  std::array<int32_t, 4> angles{};                // per-quadrant counts of _getTarget
+  std::vector<EnemyFollow*> enemyFollows;         // every enemy mover, gathered on the first frame
   std::vector<EnemyProperties*> enemyProperties;  // every enemy health, gathered on the first frame
-  std::vector<int32_t> wavesCanSpawn;     // indices into waves; duplicates weigh more
-  float cooldownToNewWave = 16;           // current interval between timed waves
-  float timer = 16;                       // time left to the next timed wave
+  std::vector<int32_t> wavesCanSpawn;             // indices into waves; duplicates weigh more
+  float cooldownToNewWave = 16;                   // current interval between timed waves
+  float timer = 16;                               // time left to the next timed wave
   float spawnEnemyCooldown = 0;
   float spawnEnemyTimer = 0;
-  bool isNewWave = false;    // the next wave is a burst of the newest kind
-  float scaleRate = 1.05f;   // factor on hpScale and damageScale per strengthening
+  bool isNewWave = false;   // the next wave is a burst of the newest kind
+  float scaleRate = 1.05f;  // factor on hpScale and damageScale per strengthening
   float baseScaleRate = 1.05f;
-  int32_t waveCount = 0;     // waves spawned in this run
+  int32_t waveCount = 0;  // waves spawned in this run
 
   // "Enemy1", "Enemy2", ...: the pool tag of each record of `waves`, made
   // once when the spawner wakes (Boom walks these).
@@ -98,6 +98,11 @@ class EnemySpawner : public eng::Component {
   void EnemyMove();
   // Counts the damage-number windows down.
   void ResetPopUpTimer();
+  // Kept by the enemies' OnEnable and OnDisable: whether the copy is
+  // switched on (an enemy's mover and health are never switched off on
+  // their own, so this is its object's activation).
+  void MarkActive(EnemyFollow& follow, bool active);
+  void MarkActive(EnemyProperties& properties, bool active);
   void StopSpawn() { maxEnemiesInScene = kStopSpawnCap; }
   void ResetScaleRate() { scaleRate = baseScaleRate; }
   // A new run in the same scene (the wave interval is kept).
@@ -105,6 +110,12 @@ class EnemySpawner : public eng::Component {
 
  private:
   void MakeWaveTags();
+
+  // A byte beside each entry of enemyFollows and enemyProperties, set while
+  // its copy is switched on: the per-step loops pass the pooled copies
+  // without reading them.
+  std::vector<uint8_t> followActive_;
+  std::vector<uint8_t> propertiesActive_;
 };
 
 }  // namespace game

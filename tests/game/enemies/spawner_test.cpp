@@ -250,5 +250,33 @@ TEST_F(SpawnerTest, TheMoverAndHealthListsHoldEveryPooledEnemy) {
   EXPECT_EQ(sp().waveTags.front(), "Enemy1");
 }
 
+TEST_F(SpawnerTest, TheStepLoopsReachOnlyTheCopiesSwitchedOn) {
+  // The loops pass the pooled copies by a byte each that the copies keep
+  // from their OnEnable and OnDisable; a copy switched off, or switched on
+  // again, is left alone or moved from the next step.
+  s.hero().blockDamage = true;
+  sp().maxEnemiesInScene = 1000;
+  sp().SpawnWithWave();
+  s.f.Frames(2);
+  ASSERT_GE(sp().enemies.size(), 3u);
+  eng::GameObject& off = *sp().enemies[1];
+  eng::GameObject& back = *sp().enemies[2];
+  eng::GameObject& on = *sp().enemies[0];
+  off.SetActive(false);
+  back.SetActive(false);
+  back.SetActive(true);
+  for (eng::GameObject* g : {&off, &back, &on}) {
+    g->GetComponent<EnemyFollow>()->sqrDistanceToPlayer = -1;
+    g->GetComponent<EnemyProperties>()->resetPopUpTimer = 0.5f;
+  }
+  s.f.Frames(3);
+  EXPECT_EQ(off.GetComponent<EnemyFollow>()->sqrDistanceToPlayer, -1) << "a copy switched off is not moved";
+  EXPECT_EQ(off.GetComponent<EnemyProperties>()->resetPopUpTimer, 0.5f) << "nor is its damage window counted";
+  for (eng::GameObject* g : {&back, &on}) {
+    EXPECT_GT(g->GetComponent<EnemyFollow>()->sqrDistanceToPlayer, 0);
+    EXPECT_LT(g->GetComponent<EnemyProperties>()->resetPopUpTimer, 0.5f);
+  }
+}
+
 }  // namespace
 }  // namespace game
