@@ -731,16 +731,27 @@ void PhysicsWorld::Step(float dt) {
     first.Flush();
     // The bent ones again, against how far each neighbour goes in this
     // step's first pass if further than it went in the last step; the
-    // result replaces their `want`.
+    // result replaces their `want`. A walk whose limits all stay the same
+    // (to the bit) would only repeat the first: its result is kept.
     YieldBatch second([&m](uint32_t b, Vec3 move, bool) { m.want[b] = move; });
     for (size_t b = 0; b < nb; ++b) {
       if (!m.bent[b]) continue;
       Impl::Lean* l = lean + leanStart[b];
       Impl::Lean* last = lean + leanStart[b + 1];
+      uint32_t changed = 0;
       for (; l != last; ++l)
-        if (l->other >= 0)
-          l->limit = std::max(0.0f, std::max(l->away, glm::dot(m.firstMove[l->other], l->out))) + l->gap;
-      second.Add(static_cast<uint32_t>(b), lean + leanStart[b], leanStart[b + 1] - leanStart[b], m.want[b]);
+        if (l->other >= 0) {
+          const float limit = std::max(0.0f, std::max(l->away, glm::dot(m.firstMove[l->other], l->out))) + l->gap;
+          uint32_t was, now;
+          std::memcpy(&was, &l->limit, 4);
+          std::memcpy(&now, &limit, 4);
+          changed |= was ^ now;
+          l->limit = limit;
+        }
+      if (changed)
+        second.Add(static_cast<uint32_t>(b), lean + leanStart[b], leanStart[b + 1] - leanStart[b], m.want[b]);
+      else
+        m.want[b] = m.firstMove[b];
     }
     second.Flush();
   }
