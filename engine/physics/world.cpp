@@ -571,10 +571,17 @@ void PhysicsWorld::PrepareYields() {
   Impl& m = *impl_;
   const size_t nb = m.bodyMeta.size();
   m.leanStart.resize(nb + 1);
-  m.lean.clear();
+  // At most one lean per touch kept: room for all of them, then written in
+  // place (the array is only ever read up to leanStart[nb]).
+  if (m.lean.size() < m.yields.size()) {
+    if (m.yields.size() > m.lean.capacity()) m.lean.reserve(std::max(m.yields.size(), 2 * m.lean.capacity()));
+    m.lean.resize(m.yields.size());
+  }
+  Impl::Lean* lean = m.lean.data();
+  uint32_t count = 0;
   const size_t slots = m.yieldStart.size();
   for (size_t b = 0; b < nb; ++b) {
-    m.leanStart[b] = static_cast<uint32_t>(m.lean.size());
+    m.leanStart[b] = count;
     const Vec3 want = m.want[b];
     if (m.invMass[b] <= 0 || (want.x == 0 && want.y == 0 && want.z == 0)) continue;
     const uint32_t slot = m.bodyMeta[b].slot;
@@ -591,11 +598,14 @@ void PhysicsWorld::PrepareYields() {
         continue;
       }
       const float otherInvMass = y.otherInvMass;
-      const float share = otherInvMass <= 0 ? 1.0f : std::min(1.0f, 2 * own / (own + otherInvMass));
-      m.lean.push_back({y.out, std::max(0.0f, y.away) + y.gap, share, y.away, y.gap, other});
+      // Between equal masses (a crowd of one kind) the share is exactly 1,
+      // without the division.
+      const float share = otherInvMass <= 0 || otherInvMass == own ? 1.0f
+                                                                   : std::min(1.0f, 2 * own / (own + otherInvMass));
+      lean[count++] = {y.out, std::max(0.0f, y.away) + y.gap, share, y.away, y.gap, other};
     }
   }
-  m.leanStart[nb] = static_cast<uint32_t>(m.lean.size());
+  m.leanStart[nb] = count;
 }
 
 void PhysicsWorld::Step(float dt) {
