@@ -145,7 +145,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine, PhysicsSettings settings)
   m.invMass.reserve(kProxies + 1);
   m.bodyState.reserve(kProxies + 1);
   m.solverBodies.reserve(kProxies + 1);
-  for (auto* v : {&m.slotOf, &m.generationOf, &m.yieldStart, &m.yieldCursor, &m.pairStart, &m.pairCursor})
+  for (auto* v : {&m.slotOf, &m.generationOf, &m.yieldGeneration, &m.yieldStart, &m.yieldCursor, &m.pairStart, &m.pairCursor})
     v->reserve(kProxies + 1);
   m.solverContacts.reserve(kPairs);
   m.active.reserve(kPairs);
@@ -585,7 +585,7 @@ void PhysicsWorld::PrepareYields() {
     const Vec3 want = m.want[b];
     if (m.invMass[b] <= 0 || (want.x == 0 && want.y == 0 && want.z == 0)) continue;
     const uint32_t slot = m.bodyMeta[b].slot;
-    if (static_cast<size_t>(slot) + 1 >= slots) continue;
+    if (static_cast<size_t>(slot) + 1 >= slots || m.yieldGeneration[slot] != m.bodySlots[slot].generation) continue;
     const float own = m.invMass[b];
     for (uint32_t k = m.yieldStart[slot], e = m.yieldStart[slot + 1]; k < e; ++k) {
       const Impl::Yield& y = m.yields[k];
@@ -1257,6 +1257,8 @@ void PhysicsWorld::RememberTouches() {
   }
   m.slotOf[nb] = Impl::kNoBody;
   m.generationOf[nb] = 0;
+  phys::AssignGrowing(m.yieldGeneration, m.bodySlots.size(), 0u);
+  for (size_t b = 0; b < nb; ++b) m.yieldGeneration[m.slotOf[b]] = m.generationOf[b];
   // How far each body went this step, read once per body here instead of
   // twice per touch below.
   m.moved.resize(nb + 1);

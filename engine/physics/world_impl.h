@@ -162,6 +162,9 @@ struct PhysicsWorld::Impl {
     float otherInvMass;
   };
   std::vector<Yield> yields;
+  // Per body slot: the generation of the body whose touches were kept
+  // there, so that a body given a slot since freed does not take them.
+  std::vector<uint32_t> yieldGeneration;
   // This step's view of them, by scratch body: the touches whose other side
   // is still there, with how far the move may approach each one.
   struct Lean {

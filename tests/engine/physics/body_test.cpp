@@ -121,6 +121,20 @@ INSTANTIATE_TEST_SUITE_P(Others, YieldTest,
                                            YieldCase{Body::Dynamic, 0.1f, true, "MuchLighter"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(BodyTest, ABodyTakingTheSlotOfOneThatLeftDoesNotYieldToThatOnesTouches) {
+  GameObject& chaser = Sphere("Chaser", {0, 0, 0}, 0.5f, Body::Dynamic);
+  Sphere("Wall", {1.0f, 0, 0}, 0.5f, Body::None);
+  Rigidbody& rb = *chaser.GetComponent<Rigidbody>();
+  rb.MovePosition({0.05f, 0, 0});
+  Steps(1);  // the chaser's touch of the wall is kept for the next step
+  chaser.SetActive(false);
+  GameObject& fresh = Sphere("Fresh", {10, 0, 0}, 0.5f, Body::Dynamic);  // takes the freed body slot
+  Rigidbody& moved = *fresh.GetComponent<Rigidbody>();
+  moved.MovePosition({10.05f, 0, 0});
+  Steps(1);
+  EXPECT_FLOAT_EQ(fresh.transform().position().x, 10.05f) << "touching nothing, it arrives";
+}
+
 TEST_F(BodyTest, AChaserFollowsABodyMovingAwayInsteadOfWaitingForAGap) {
   GameObject& leader = Sphere("Leader", {1.0f, 0, 0}, 0.5f, Body::Dynamic);
   GameObject& chaser = Sphere("Chaser", {0, 0, 0}, 0.5f, Body::Dynamic);
