@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "game/ui/VolumeBar.h"
+
 namespace game {
 
 using eng::Key;
@@ -199,8 +201,10 @@ void KeyFocus::Update() {
   if (step != Vec2{0, 0}) {
     FocusKeys::ConsumeSteps(input);
     // The first press of a player who comes to keys only shows where the
-    // frame is.
-    const int next = wasShown ? NextFocus(rects_, IndexOf(top->focused_), step) : -1;
+    // frame is. Left and right move a framed volume bar instead.
+    auto* bar = dynamic_cast<VolumeBar*>(top->focused_);
+    const int next = !wasShown || (bar && step.y == 0) ? -1 : NextFocus(rects_, IndexOf(top->focused_), step);
+    if (bar && wasShown && step.y == 0) bar->Nudge(step.x > 0 ? 1 : -1);
     if (next >= 0) {
       top->focused_ = buttons_[static_cast<size_t>(next)];
       top->moved_ = true;

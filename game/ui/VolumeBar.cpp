@@ -21,6 +21,13 @@ void VolumeBar::Show(int32_t percent) {
   if (label) label->text = eng::Cat(percent_, "%");
 }
 
+void VolumeBar::Nudge(int32_t steps) {
+  const int32_t v = std::clamp(percent_ + steps * Settings::kVolumeStep, 0, 100);
+  if (v == percent_) return;
+  Show(v);
+  if (onChanged) onChanged(v);
+}
+
 void VolumeBar::OnPointerDown(eng::Vec2 canvasPos) {
   SetFrom(canvasPos);
 }

@@ -3,6 +3,7 @@
 // the neighbour that way, every button can be reached, and the pad's B
 // goes back. Then the rules every panel shares: what the frame may land
 // on, when it shows, and Enter pressing what it marks.
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <queue>
@@ -11,11 +12,13 @@
 #include <vector>
 
 #include "engine/platform/player_prefs.h"
+#include "game/run/Settings.h"
 #include "game/skills/SkillManager.h"
 #include "game/ui/BonusSkillPanel.h"
 #include "game/ui/KeyFocus.h"
 #include "game/ui/ShopPanel.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/VolumeBar.h"
 #include "tests/game/panels/panel_support.h"
 
 namespace game::panels_test {
@@ -273,6 +276,28 @@ TEST_F(KeyFocusTest, EnterPressesTheFramedButtonOnlyOnceTheFrameShowsAndATouchHi
   Press(Key::PadA);
   EXPECT_EQ(gm().gameState, GameState::Play) << "the ticket revive";
   EXPECT_EQ(player().ticket, 0);
+}
+
+TEST_F(KeyFocusTest, LeftAndRightMoveAFramedVolumeBarAStepAndUpAndDownLeaveIt) {
+  f.TapWidget(*UIManager::instance->settingBtn);
+  f.Frames(2);
+  Press(Key::Down);  // shows the frame on PLAY
+  // Up the list from its last row to the music bar.
+  for (int i = 0; i < 8 && Focused() != "MusicVolume"; ++i) Press(Key::Up);
+  ASSERT_EQ(Focused(), "MusicVolume");
+  const int32_t before = Settings::musicVolume();
+  Press(Key::Left);
+  EXPECT_EQ(Settings::musicVolume(), before - Settings::kVolumeStep);
+  EXPECT_EQ(Focused(), "MusicVolume") << "a step along the bar moves the bar, not the frame";
+  EXPECT_EQ(UIManager::instance->musicVolumeBar->percent(), Settings::musicVolume());
+  Press(Key::PadRight);
+  Press(Key::D);
+  EXPECT_EQ(Settings::musicVolume(), std::min(100, before + Settings::kVolumeStep));
+  for (int i = 0; i < 12; ++i) Press(Key::Left);
+  EXPECT_EQ(Settings::musicVolume(), 0) << "held to 0";
+  Press(Key::Down);
+  EXPECT_EQ(Focused(), "EffectsVolume");
+  EXPECT_EQ(Settings::musicVolume(), 0);
 }
 
 TEST_F(KeyFocusTest, EscapeDoesNotGiveUpTheReviveButClosesTheShop) {
