@@ -47,19 +47,6 @@ void Transform::SetLocalScale(Vec3 s) {
   MarkDirty();
 }
 
-Vec3 Transform::position() const {
-  Refresh();
-  return worldPosition_;
-}
-Quat Transform::rotation() const {
-  Refresh();
-  return worldRotation_;
-}
-Vec3 Transform::lossyScale() const {
-  Refresh();
-  return worldScale_;
-}
-
 void Transform::SetPosition(Vec3 p) {
   SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
 }
@@ -147,10 +134,13 @@ Transform* Transform::Find(std::string_view childName) const {
 // Component
 // ---------------------------------------------------------------------------
 
-Transform& Component::transform() const { return object_->transform(); }
-const std::string& Component::name() const { return object_->name(); }
+const std::string& Component::name() const {
+  return object_->name();
+}
 
-bool Component::isActiveAndEnabled() const { return live_; }
+bool Component::isActiveAndEnabled() const {
+  return live_;
+}
 
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
@@ -174,8 +164,12 @@ RoutineHandle Component::StartCoroutine(Routine routine) {
   return object_->engine().routines().Start(this, std::move(routine));
 }
 
-void Component::StopCoroutine(RoutineHandle handle) { object_->engine().routines().Stop(handle); }
-void Component::StopAllCoroutines() { object_->engine().routines().StopAll(this); }
+void Component::StopCoroutine(RoutineHandle handle) {
+  object_->engine().routines().Stop(handle);
+}
+void Component::StopAllCoroutines() {
+  object_->engine().routines().StopAll(this);
+}
 
 namespace {
 Routine InvokeRoutine(Component& c, float seconds, void (*fn)(Component&)) {

@@ -47,9 +47,19 @@ class Transform {
   void SetLocalRotation(Quat q);
   void SetLocalScale(Vec3 s);
 
-  Vec3 position() const;
-  Quat rotation() const;
-  Vec3 lossyScale() const;
+  // Read often (every enemy every step): the clean case stays inline.
+  Vec3 position() const {
+    if (dirty_) Refresh();
+    return worldPosition_;
+  }
+  Quat rotation() const {
+    if (dirty_) Refresh();
+    return worldRotation_;
+  }
+  Vec3 lossyScale() const {
+    if (dirty_) Refresh();
+    return worldScale_;
+  }
   void SetPosition(Vec3 p);
   void SetRotation(Quat q);
   void SetPositionAndRotation(Vec3 p, Quat q);
@@ -249,6 +259,10 @@ class GameObject {
   std::vector<std::unique_ptr<Component>> components_;
 };
 
+inline Transform& Component::transform() const {
+  return object_->transform();
+}
+
 template <class T>
 T* GameObject::GetComponentInChildren(bool includeInactive) const {
   if (!includeInactive && !activeInHierarchy_) return nullptr;
@@ -270,8 +284,7 @@ void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInact
   if (!includeInactive && !activeInHierarchy_) return;
   for (auto& c : components_)
     if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-  for (Transform* child : transform_.children())
-    child->gameObject().GetComponentsInChildren<T>(out, includeInactive);
+  for (Transform* child : transform_.children()) child->gameObject().GetComponentsInChildren<T>(out, includeInactive);
 }
 
 }  // namespace eng
