@@ -42,7 +42,8 @@ void EnemyFollow::EnemyMove() {
     if (!player) return;
   }
   // The position is read once: nothing below moves the enemy before
-  // Teleport (the move is only queued).
+  // Teleport (the move is only queued), and the turn leaves it where it is
+  // (the body's position is its transform's).
   const eng::Vec3 self = transform().position();
   sqrDistanceToPlayer = eng::SqrMagnitude(player->transform().position() - self);
   if (isRotate) FollowTarget(self);
@@ -54,7 +55,7 @@ void EnemyFollow::EnemyMove() {
     if (anim && !anim->GetBool(kIsRunning)) anim->SetBool(kIsRunning, true);
     eng::Vec3 step = eng::Normalized(direction);
     if (!relocating && (step.x != 0 || step.y != 0 || step.z != 0) && rb)
-      rb->MovePosition(rb->position() + step * speed * eng::Time::fixedDeltaTime());
+      rb->MovePosition(self + step * speed * eng::Time::fixedDeltaTime());
   }
   Teleport(relocating);
 }
