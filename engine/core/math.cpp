@@ -5,7 +5,9 @@
 
 namespace eng {
 
-Quat AngleAxis(float degrees, Vec3 axis) { return glm::angleAxis(degrees * kDeg2Rad, glm::normalize(axis)); }
+Quat AngleAxis(float degrees, Vec3 axis) {
+  return glm::angleAxis(degrees * kDeg2Rad, glm::normalize(axis));
+}
 
 Quat Euler(float x, float y, float z) {
   // z first, then x, then y: q = qy * qx * qz.
@@ -74,7 +76,9 @@ Quat SlerpUnclamped(Quat a, Quat b, float t) {
   return glm::normalize(glm::slerp(a, b, t));
 }
 
-Quat Slerp(Quat a, Quat b, float t) { return SlerpUnclamped(a, b, Clamp01(t)); }
+Quat Slerp(Quat a, Quat b, float t) {
+  return SlerpUnclamped(a, b, Clamp01(t));
+}
 
 Quat RotateTowards(Quat from, Quat to, float maxDegrees) {
   float angle = Angle(from, to);
@@ -94,18 +98,14 @@ float MoveTowards(float current, float target, float maxDelta) {
   return current + (target > current ? maxDelta : -maxDelta);
 }
 
-Vec3 Lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * Clamp01(t); }
-float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-float InverseLerp(float a, float b, float v) { return a == b ? 0.0f : Clamp01((v - a) / (b - a)); }
-float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
-float Distance(Vec3 a, Vec3 b) { return Magnitude(a - b); }
-float Magnitude(Vec3 v) { return std::sqrt(SqrMagnitude(v)); }
-float SqrMagnitude(Vec3 v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
-
-Vec3 Normalized(Vec3 v) {
-  float m = Magnitude(v);
-  return m > 1e-5f ? v / m : Vectors::zero;
+Vec3 Lerp(Vec3 a, Vec3 b, float t) {
+  return a + (b - a) * Clamp01(t);
+}
+float Lerp(float a, float b, float t) {
+  return a + (b - a) * Clamp01(t);
+}
+float InverseLerp(float a, float b, float v) {
+  return a == b ? 0.0f : Clamp01((v - a) / (b - a));
 }
 
 Vec3 ClampMagnitude(Vec3 v, float maxLength) {
@@ -137,7 +137,9 @@ Vec3 SmoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, flo
           SmoothDamp(current.z, target.z, velocity.z, smoothTime, deltaTime)};
 }
 
-float Repeat(float t, float length) { return Clamp(t - std::floor(t / length) * length, 0.0f, length); }
+float Repeat(float t, float length) {
+  return Clamp(t - std::floor(t / length) * length, 0.0f, length);
+}
 
 float DeltaAngle(float current, float target) {
   float d = Repeat(target - current, 360.0f);

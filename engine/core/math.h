@@ -4,6 +4,8 @@
 // same names that the game's code was written against.
 #pragma once
 
+#include <cmath>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -29,11 +31,15 @@ inline constexpr Vec3 right{1, 0, 0};
 inline constexpr Vec3 left{-1, 0, 0};
 }  // namespace Vectors
 
-inline Quat Identity() { return Quat(1, 0, 0, 0); }
+inline Quat Identity() {
+  return Quat(1, 0, 0, 0);
+}
 
 // Rotation from Euler angles in degrees, applied z, then x, then y.
 Quat Euler(float x, float y, float z);
-inline Quat Euler(Vec3 e) { return Euler(e.x, e.y, e.z); }
+inline Quat Euler(Vec3 e) {
+  return Euler(e.x, e.y, e.z);
+}
 // Euler angles (degrees, each in [0, 360)) of a rotation, inverse of Euler().
 Vec3 EulerAngles(Quat q);
 Quat AngleAxis(float degrees, Vec3 axis);
@@ -54,16 +60,30 @@ Quat RotateTowards(Quat from, Quat to, float maxDegrees);
 
 Vec3 MoveTowards(Vec3 current, Vec3 target, float maxDistanceDelta);
 float MoveTowards(float current, float target, float maxDelta);
-Vec3 Lerp(Vec3 a, Vec3 b, float t);  // t clamped
+Vec3 Lerp(Vec3 a, Vec3 b, float t);     // t clamped
 float Lerp(float a, float b, float t);  // t clamped
 float InverseLerp(float a, float b, float v);
-float Clamp(float v, float lo, float hi);
-float Clamp01(float v);
-float Distance(Vec3 a, Vec3 b);
-float Magnitude(Vec3 v);
-float SqrMagnitude(Vec3 v);
+// The small ones below are inline: the crowd's every step calls them.
+inline float Clamp(float v, float lo, float hi) {
+  return v < lo ? lo : (v > hi ? hi : v);
+}
+inline float Clamp01(float v) {
+  return Clamp(v, 0.0f, 1.0f);
+}
+inline float SqrMagnitude(Vec3 v) {
+  return v.x * v.x + v.y * v.y + v.z * v.z;
+}
+inline float Magnitude(Vec3 v) {
+  return std::sqrt(SqrMagnitude(v));
+}
+inline float Distance(Vec3 a, Vec3 b) {
+  return Magnitude(a - b);
+}
 // Unit vector, or zero when the length is 1e-5 or less.
-Vec3 Normalized(Vec3 v);
+inline Vec3 Normalized(Vec3 v) {
+  float m = Magnitude(v);
+  return m > 1e-5f ? v / m : Vec3{0, 0, 0};
+}
 Vec3 ClampMagnitude(Vec3 v, float maxLength);
 // Critically damped approach; velocity is carried between calls.
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime);
@@ -74,6 +94,8 @@ float PingPong(float t, float length);
 bool Approximately(float a, float b);
 
 // Rotation applied to a vector.
-inline Vec3 Rotate(Quat q, Vec3 v) { return q * v; }
+inline Vec3 Rotate(Quat q, Vec3 v) {
+  return q * v;
+}
 
 }  // namespace eng
