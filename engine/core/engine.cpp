@@ -187,6 +187,10 @@ void Engine::Compact(int index) {
   list.holes = 0;
 }
 
+namespace {
+constexpr size_t kPrefetchAhead = 4;
+}
+
 template <class Call>
 void Engine::RunHookList(int index, bool startFirst, Call call) {
   // The list holds, in creation order, the components that may still want
@@ -204,6 +208,9 @@ void Engine::RunHookList(int index, bool startFirst, Call call) {
     if (list.blockLive[block] == 0) continue;
     const size_t end = std::min(n, (block + 1) * HookList::kBlock);
     ForEachSetByte(list.live.data(), block * HookList::kBlock, end, [&](size_t i) {
+      // A crowd's components lie all over the heap: the entry a few places
+      // on, if live, is asked for while this one runs.
+      if (i + kPrefetchAhead < n && list.live[i + kPrefetchAhead]) Prefetch(list.items[i + kPrefetchAhead]);
       Component* c = list.items[i];
       if (c->destroyed_ || !(c->hooks_ & flag)) {
         DropFromHookList(index, *c);

@@ -27,4 +27,14 @@ void ForEachSetByte(const uint8_t* bytes, size_t begin, size_t end, Fn&& fn) {
   }
 }
 
+// Asks for the cache line at `p` ahead of its use (a hint; no effect on
+// what the program computes).
+inline void Prefetch(const void* p) {
+#if defined(__GNUC__) || defined(__clang__)
+  __builtin_prefetch(p);
+#else
+  (void)p;
+#endif
+}
+
 }  // namespace eng
