@@ -138,6 +138,14 @@ const std::string& Component::name() const {
   return object_->name();
 }
 
+void Component::StopListening(ContactHook hook) {
+  if (!(contactHooks_ & hook)) return;
+  contactHooks_ &= static_cast<uint8_t>(~hook);
+  uint8_t any = 0;
+  for (const auto& c : object_->components_) any |= c->contactHooks_;
+  object_->contactHooks_ = any;
+}
+
 bool Component::isActiveAndEnabled() const {
   return live_;
 }
@@ -195,6 +203,7 @@ GameObject::~GameObject() = default;
 void GameObject::Attach(std::unique_ptr<Component> component) {
   Component& c = *component;
   c.object_ = this;
+  contactHooks_ |= c.contactHooks_;
   components_.push_back(std::move(component));
   engine_.Register(c);
   if (activeInHierarchy_ && !constructing_) Activate(c);

@@ -153,13 +153,29 @@ class Component {
   virtual void Update() { hooks_ &= ~kUpdate; }
   virtual void FixedUpdate() { hooks_ &= ~kFixedUpdate; }
   virtual void LateUpdate() { hooks_ &= ~kLateUpdate; }
-  virtual void OnTriggerEnter(Collider&) {}
-  virtual void OnTriggerStay(Collider&) {}
-  virtual void OnTriggerExit(Collider&) {}
-  virtual void OnCollisionEnter(Collider&) {}
-  virtual void OnCollisionStay(Collider&) {}
-  virtual void OnCollisionExit(Collider&) {}
+  // Contact hooks. Their default bodies record that the component does
+  // not listen (see ListensTo), so a sender may pass it over from then on.
+  virtual void OnTriggerEnter(Collider&) { StopListening(kTriggerEnter); }
+  virtual void OnTriggerStay(Collider&) { StopListening(kTriggerStay); }
+  virtual void OnTriggerExit(Collider&) { StopListening(kTriggerExit); }
+  virtual void OnCollisionEnter(Collider&) { StopListening(kCollisionEnter); }
+  virtual void OnCollisionStay(Collider&) { StopListening(kCollisionStay); }
+  virtual void OnCollisionExit(Collider&) { StopListening(kCollisionExit); }
   virtual void OnDestroy() {}
+
+  // The contact hooks as bits, for ListensTo and GameObject::MayListen.
+  enum ContactHook : uint8_t {
+    kTriggerEnter = 1,
+    kTriggerStay = 2,
+    kTriggerExit = 4,
+    kCollisionEnter = 8,
+    kCollisionStay = 16,
+    kCollisionExit = 32,
+  };
+  // False once the hook's default body ran: the component does not override
+  // it, and calling it again does nothing. True until then (a component
+  // that overrides a hook always listens to it).
+  bool ListensTo(ContactHook hook) const { return contactHooks_ & hook; }
 
  private:
   friend class GameObject;
@@ -176,6 +192,9 @@ class Component {
   bool live_ = false;  // currently active-and-enabled (OnEnable delivered)
   bool destroyed_ = false;
   uint8_t hooks_ = kUpdate | kFixedUpdate | kLateUpdate;
+  uint8_t contactHooks_ =
+      kTriggerEnter | kTriggerStay | kTriggerExit | kCollisionEnter | kCollisionStay | kCollisionExit;
+  void StopListening(ContactHook hook);
   uint32_t routineCount_ = 0;
   // Index in each of the engine's hook lists (kNoSlot once dropped from it).
   uint32_t hookSlot_[3] = {kNoSlot, kNoSlot, kNoSlot};
@@ -228,6 +247,10 @@ class GameObject {
   template <class T>
   void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // Whether any component of the object may still listen to the contact
+  // hook (Component::ListensTo): a sender can pass over an object none of
+  // whose components does, without reading them.
+  bool MayListen(Component::ContactHook hook) const { return contactHooks_ & hook; }
 
   // Makes a child object (inactive parents make it inactive in hierarchy).
   GameObject& AddChild(std::string name);
@@ -256,6 +279,7 @@ class GameObject {
   bool destroyPending_ = false;
   bool removed_ = false;  // hooks done, waiting to be freed
   int sceneId_ = 0;
+  uint8_t contactHooks_ = 0;  // the union of the components' contactHooks_
   std::vector<std::unique_ptr<Component>> components_;
 };
 
