@@ -83,6 +83,10 @@ constexpr Hook kHooks[2][3] = {
     {&Component::OnCollisionEnter, &Component::OnCollisionStay, &Component::OnCollisionExit},
     {&Component::OnTriggerEnter, &Component::OnTriggerStay, &Component::OnTriggerExit},
 };
+constexpr Component::ContactHook kHookBits[2][3] = {
+    {Component::kCollisionEnter, Component::kCollisionStay, Component::kCollisionExit},
+    {Component::kTriggerEnter, Component::kTriggerStay, Component::kTriggerExit},
+};
 
 WorldShape ShapeAt(const Impl& m, uint32_t i, Vec3 c) {
   WorldShape w;
@@ -1448,15 +1452,21 @@ void PhysicsWorld::Deliver(size_t record, int side, uint8_t event, bool guarded)
   Collider& self = *r.c[side];
   Collider& other = *r.c[1 - side];
   const Hook hook = kHooks[r.kind][event];
+  const Component::ContactHook bit = kHookBits[r.kind][event];
   ++m.deliveryDepth;
   ++stats_.callbacks;
-  // Every component of the object, re-checking after each call: a callback
-  // may deactivate the object, end this contact or add components.
+  // Every component of the object that listens, re-checking after each
+  // call: a callback may deactivate the object, end this contact or add
+  // components. The ones that do not (the hook's default body ran once),
+  // and objects none of whose components does, are passed over: the call
+  // would do nothing.
   auto deliverTo = [&](GameObject& g) {
+    if (!g.MayListen(bit)) return;
     for (size_t k = 0; k < g.components().size(); ++k) {
       if (!g.activeInHierarchy()) return;
       if (guarded && m.pairs[record].killed) return;
-      (g.components()[k].get()->*hook)(other);
+      Component* c = g.components()[k].get();
+      if (c->ListensTo(bit)) (c->*hook)(other);
     }
   };
   deliverTo(self.gameObject());
