@@ -146,20 +146,22 @@ TEST_F(LifecycleTest, DeactivatingObjectsFromUpdateStopsTheirUpdatesTheSameFrame
       << "Start ran at the frame's start; the Update after the deactivation did not";
 }
 
+// Switches the listed objects on, then off, in its next Update.
+struct Switcher : Component {
+  std::vector<GameObject*> on, off;
+  void Update() override {
+    for (GameObject* g : on) g->SetActive(true);
+    for (GameObject* g : off) g->SetActive(false);
+    on.clear();
+    off.clear();
+  }
+};
+
 TEST_F(LifecycleTest, ObjectsSwitchedOnAndOffAmongManyPooledOnesAreUpdatedInCreationOrder) {
   // A pool's switched-off copies are passed over by the frame walk without
   // being read; switching one on from an earlier Update still gets it its
   // Start and Update in the same frame, also after destroyed objects made
   // the walk's lists close up.
-  struct Switcher : Component {
-    std::vector<GameObject*> on, off;
-    void Update() override {
-      for (GameObject* g : on) g->SetActive(true);
-      for (GameObject* g : off) g->SetActive(false);
-      on.clear();
-      off.clear();
-    }
-  };
   auto& s = engine.CreateObject("s").AddComponent<Switcher>();
   std::vector<GameObject*> doomed, pool;
   for (int i = 0; i < 40; ++i) {
@@ -195,15 +197,6 @@ TEST_F(LifecycleTest, APoolOfHundredsKeepsItsOrderWhenManyDestroyedCopiesCloseUp
       g.AddComponent<Recorder>("p" + std::to_string(i));
       g.SetActive(false);
       (i % 4 == 0 ? pool : doomed).push_back(&g);
-    }
-  };
-  struct Switcher : Component {
-    std::vector<GameObject*> on, off;
-    void Update() override {
-      for (GameObject* g : on) g->SetActive(true);
-      for (GameObject* g : off) g->SetActive(false);
-      on.clear();
-      off.clear();
     }
   };
   makeCopies(0, 300);
