@@ -448,6 +448,18 @@ struct YieldLane {
 
 const Impl::Lean kNoLean{};
 
+// How far each lane walks in a round: a second round only when the first
+// bent the move against two or more neighbours (squeezed between them, it
+// settles). Returns the longest walk.
+uint32_t RoundLengths(const YieldLane (&lane)[4], const int (&bentBy)[4], uint32_t (&len)[4]) {
+  uint32_t longest = 0;
+  for (int j = 0; j < 4; ++j) {
+    len[j] = bentBy[j] >= 2 ? lane[j].count : 0;
+    longest = std::max(longest, len[j]);
+  }
+  return longest;
+}
+
 #if defined(__SSE2__)
 // The same walk with the four lanes in the four parts of a vector: the
 // same operations in the same order, so the same bits as the plain one.
@@ -459,11 +471,7 @@ void YieldFour(YieldLane (&lane)[4]) {
   uint32_t len[4];
   int bentBy[4] = {2, 2, 2, 2};
   for (int round = 0; round < 2; ++round) {
-    uint32_t longest = 0;
-    for (int j = 0; j < 4; ++j) {
-      len[j] = bentBy[j] >= 2 ? lane[j].count : 0;
-      longest = std::max(longest, len[j]);
-    }
+    const uint32_t longest = RoundLengths(lane, bentBy, len);
     const __m128i lenv = _mm_setr_epi32(static_cast<int>(len[0]), static_cast<int>(len[1]), static_cast<int>(len[2]),
                                         static_cast<int>(len[3]));
     __m128i bent = _mm_setzero_si128();
@@ -513,15 +521,9 @@ float Pick(bool take, float a, float b) {
 void YieldFour(YieldLane (&lane)[4]) {
   uint32_t len[4];
   int bentBy[4] = {2, 2, 2, 2};
-  // A second round only when the first bent the move against two or more
-  // neighbours: squeezed between them, it settles.
   for (int round = 0; round < 2; ++round) {
-    uint32_t longest = 0;
-    for (int j = 0; j < 4; ++j) {
-      len[j] = bentBy[j] >= 2 ? lane[j].count : 0;
-      longest = std::max(longest, len[j]);
-      bentBy[j] = 0;
-    }
+    const uint32_t longest = RoundLengths(lane, bentBy, len);
+    for (int& b : bentBy) b = 0;
     for (uint32_t i = 0; i < longest; ++i) {
       for (int j = 0; j < 4; ++j) {
         const Impl::Lean& l = lane[j].first[i < len[j] ? i : 0];
