@@ -911,6 +911,7 @@ void PhysicsWorld::FindWidePairs() {
   };
   const uint8_t* still = m.wideStatic.data();
   auto isStatic = [&](uint32_t bi) { return still[bi] != 0; };
+  const uint32_t* layerOf = wide.layerBits();  // beside the entries, so a test reads no proxy
   // Every entry of the cells x0..x1, z0..z1 of the wide grid.
   auto forCells = [&](int32_t x0, int32_t z0, int32_t x1, int32_t z1, auto&& f) {
     for (int32_t z = z0; z <= z1; ++z) {
@@ -933,8 +934,11 @@ void PhysicsWorld::FindWidePairs() {
   for (size_t i = 0; i < count; ++i) {
     const phys::GridEntry& a = entries[i];
     if (isStatic(a.proxy)) continue;
+    // Layers that never meet (pickups and enemies) are passed over first.
+    const uint32_t meets = m.layerMask[big[a.proxy]];
     forCells(a.x - 1, a.z - 1, a.x + 1, a.z + 1, [&](const phys::GridEntry& b) {
-      if ((b.proxy > a.proxy || isStatic(b.proxy)) && phys::Overlaps(a, b)) add(a.proxy, b.proxy);
+      if ((b.proxy > a.proxy || isStatic(b.proxy)) && (meets & layerOf[&b - entries]) && phys::Overlaps(a, b))
+        add(a.proxy, b.proxy);
     });
   }
   // The huge ones: against the wide cells they cover (one more all round,
