@@ -16,6 +16,16 @@
 namespace game {
 
 namespace {
+// Each entry learns its slot, and the byte beside it whether it is on now.
+template <class T>
+void Index(const std::vector<T*>& list, std::vector<uint8_t>& bytes) {
+  bytes.assign(list.size(), 0);
+  for (size_t i = 0; i < list.size(); ++i) {
+    list[i]->spawnerSlot = static_cast<int32_t>(i);
+    bytes[i] = list[i]->isActiveAndEnabled();
+  }
+}
+
 ChapterManager* Chapter() {
   return GameManager::instance ? GameManager::instance->chapter : nullptr;
 }
@@ -53,16 +63,8 @@ void EnemySpawner::Start() {
   eng::Engine& engine = gameObject().engine();
   engine.ForEachComponent<EnemyFollow>([this](EnemyFollow& f) { enemyFollows.push_back(&f); });
   engine.ForEachComponent<EnemyProperties>([this](EnemyProperties& p) { enemyProperties.push_back(&p); });
-  followActive_.assign(enemyFollows.size(), 0);
-  for (size_t i = 0; i < enemyFollows.size(); ++i) {
-    enemyFollows[i]->spawnerSlot = static_cast<int32_t>(i);
-    followActive_[i] = enemyFollows[i]->isActiveAndEnabled();
-  }
-  propertiesActive_.assign(enemyProperties.size(), 0);
-  for (size_t i = 0; i < enemyProperties.size(); ++i) {
-    enemyProperties[i]->spawnerSlot = static_cast<int32_t>(i);
-    propertiesActive_[i] = enemyProperties[i]->isActiveAndEnabled();
-  }
+  Index(enemyFollows, followActive_);
+  Index(enemyProperties, propertiesActive_);
   // Every wave enemy can be alive at once at most, so `enemies` never grows
   // its storage in play.
   size_t copies = 0;
