@@ -312,6 +312,12 @@ void Font::Impl::Bake() {
   }
 }
 
+void Font::ReleaseAtlasPixels() {
+  Impl& m = *impl_;
+  std::vector<uint8_t>().swap(m.atlas);
+  m.baked = false;
+}
+
 const std::vector<uint8_t>& Font::atlasPixels() {
   Impl& m = *impl_;
   if (m.baked) return m.atlas;
@@ -326,6 +332,7 @@ const std::vector<uint8_t>& Font::atlasPixels() {
     return m.atlas;
   }
   std::fill(m.atlas.begin(), m.atlas.end(), uint8_t{0});  // a damaged file may have left pixels
+  m.fromCache = false;
   m.Bake();
   if (!m.cacheFile.empty()) WriteAtlasCache(m.cacheFile, key, m.atlas);
   return m.atlas;

@@ -58,10 +58,13 @@ class Font {
   int atlasWidth() const { return kAtlasWidth; }
   int atlasHeight() const { return kAtlasHeight; }
   const std::vector<uint8_t>& atlasPixels();
+  // Frees the pixels once a texture holds them; the next atlasPixels()
+  // reads them from the cache file again (or bakes them).
+  void ReleaseAtlasPixels();
   // Distance, in atlas pixels, that the 0..255 range spans (for the shader).
   static constexpr float kSdfSpread = 5;
   static constexpr int kAtlasWidth = 1024;
-  static constexpr int kAtlasHeight = 2048;
+  static constexpr int kAtlasHeight = 1024;  // the game's glyphs take about 710 rows
   // Em size (pixels) the glyphs are baked at.
   static constexpr float kBakeSize = 40;
 

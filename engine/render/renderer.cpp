@@ -10,7 +10,7 @@ namespace {
 
 class NullBackend final : public RenderBackend {
  public:
-  bool Submit(const RenderList&, const SpriteAtlas&, Font&) override { return true; }
+  bool Submit(const RenderList&, SpriteAtlas&, Font&) override { return true; }
   const char* name() const override { return "null"; }
 };
 

@@ -24,7 +24,7 @@ class RenderBackend {
   virtual ~RenderBackend() = default;
   // Draws the list into the current framebuffer; false once it cannot
   // (lost context), which the renderer logs once.
-  virtual bool Submit(const RenderList& list, const SpriteAtlas& sprites, Font& font) = 0;
+  virtual bool Submit(const RenderList& list, SpriteAtlas& sprites, Font& font) = 0;
   virtual const char* name() const = 0;
 };
 

@@ -8,7 +8,11 @@
 namespace eng {
 
 namespace {
-constexpr int kInitialSize = 1024;
+constexpr int kWidth = 1024;
+// The atlas grows a band of rows at a time rather than doubling: the
+// texture, its mipmaps and this copy of it are sized to what the pictures
+// take (about 1,300 rows for the game's), not to the next power of two.
+constexpr int kGrowRows = 256;
 constexpr int kMaxHeight = 4096;
 // Each picture is surrounded by a copy of its own edge pixels so that
 // filtering at its border never reads a neighbour.
@@ -26,10 +30,9 @@ bool SpriteAtlas::Register(std::string_view name, int width, int height, std::sp
                height, " x 4");
     return false;
   }
-  Slot* slot = Place(name, width, height);
-  if (!slot) return false;
-  DropPending(name);
-  Blit(*slot, rgba);
+  Entry* entry = Place(name, width, height);
+  if (!entry) return false;
+  entry->paint = [bytes = std::vector<uint8_t>(rgba.begin(), rgba.end())] { return bytes; };
   return true;
 }
 
@@ -38,16 +41,16 @@ bool SpriteAtlas::RegisterLazy(std::string_view name, int width, int height, Pai
     Log::Error("SpriteAtlas::RegisterLazy: sprite '", name, "' has no size (", width, " x ", height, ") or no painter");
     return false;
   }
-  if (!Place(name, width, height)) return false;
-  DropPending(name);
-  pending_.push_back({std::string(name), std::move(paint)});
+  Entry* entry = Place(name, width, height);
+  if (!entry) return false;
+  entry->paint = std::move(paint);
   return true;
 }
 
-SpriteAtlas::Slot* SpriteAtlas::Place(std::string_view name, int width, int height) {
+SpriteAtlas::Entry* SpriteAtlas::Place(std::string_view name, int width, int height) {
   if (width_ == 0) {
-    width_ = height_ = kInitialSize;
-    pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0);
+    width_ = kWidth;
+    height_ = kGrowRows;
   }
   if (width + 2 * kPad > width_) {
     Log::Error("SpriteAtlas::Register: sprite '", name, "' is ", width, " pixels wide, more than the atlas holds (",
@@ -55,8 +58,12 @@ SpriteAtlas::Slot* SpriteAtlas::Place(std::string_view name, int width, int heig
     return nullptr;
   }
   ++version_;
-  Slot* existing = FindSlot(name);
-  if (existing && existing->w == width && existing->h == height) return existing;  // repainted in place
+  allPainted_ = false;
+  Entry* existing = FindEntry(name);
+  if (existing && existing->slot.w == width && existing->slot.h == height) {  // repainted in place
+    existing->painted = false;
+    return existing;
+  }
   int x = 0, y = 0;
   while (!Allocate(width + 2 * kPad, height + 2 * kPad, x, y)) {
     if (height_ >= kMaxHeight) {
@@ -67,22 +74,19 @@ SpriteAtlas::Slot* SpriteAtlas::Place(std::string_view name, int width, int heig
   }
   const Slot slot{x + kPad, y + kPad, width, height, {}};
   if (existing) {
-    *existing = slot;  // a new size gets new room; the old one stays unused
+    existing->slot = slot;  // a new size gets new room; the old one stays unused
+    existing->painted = false;
   } else {
     auto at = std::lower_bound(sprites_.begin(), sprites_.end(), name,
                                [](const Entry& e, std::string_view n) { return std::string_view(e.name) < n; });
-    sprites_.insert(at, Entry{std::string(name), slot});
+    sprites_.insert(at, Entry{std::string(name), slot, {}, false});
   }
   RefreshRegions();
-  return FindSlot(name);
-}
-
-void SpriteAtlas::DropPending(std::string_view name) {
-  std::erase_if(pending_, [name](const Pending& p) { return p.name == name; });
+  return FindEntry(name);
 }
 
 const std::vector<uint8_t>& SpriteAtlas::pixels() const {
-  if (!pending_.empty()) PaintPending();
+  if (!allPainted_) PaintPending();
   return pixels_;
 }
 
@@ -90,19 +94,25 @@ void SpriteAtlas::PaintPending() const {
   // The regions were handed out at registration and the version moved
   // then: painting only fills in what they already promised.
   auto& self = const_cast<SpriteAtlas&>(*this);
-  std::vector<Pending> pending;
-  pending.swap(pending_);
-  for (Pending& p : pending) {
-    Slot* slot = self.FindSlot(p.name);
-    if (!slot) continue;
-    const std::vector<uint8_t> rgba = p.paint();
-    if (rgba.size() != static_cast<size_t>(slot->w) * static_cast<size_t>(slot->h) * 4) {
-      Log::Error("SpriteAtlas: the painter of sprite '", p.name, "' made ", rgba.size(), " bytes, expected ", slot->w,
-                 " x ", slot->h, " x 4; left blank");
+  allPainted_ = true;
+  if (pixels_.empty()) pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0);
+  for (Entry& e : self.sprites_) {
+    if (e.painted) continue;
+    e.painted = true;
+    const std::vector<uint8_t> rgba = e.paint();
+    if (rgba.size() != static_cast<size_t>(e.slot.w) * static_cast<size_t>(e.slot.h) * 4) {
+      Log::Error("SpriteAtlas: the painter of sprite '", e.name, "' made ", rgba.size(), " bytes, expected ", e.slot.w,
+                 " x ", e.slot.h, " x 4; left blank");
       continue;
     }
-    self.Blit(*slot, rgba);
+    self.Blit(e.slot, rgba);
   }
+}
+
+void SpriteAtlas::ReleasePixels() {
+  std::vector<uint8_t>().swap(pixels_);
+  for (Entry& e : sprites_) e.painted = false;
+  allPainted_ = sprites_.empty();
 }
 
 bool SpriteAtlas::Allocate(int w, int h, int& x, int& y) {
@@ -120,10 +130,14 @@ bool SpriteAtlas::Allocate(int w, int h, int& x, int& y) {
 }
 
 void SpriteAtlas::Grow() {
-  // Rows are stored from the top, so doubling the height keeps every
-  // picture where it is; only the texture coordinates change.
-  height_ *= 2;
-  pixels_.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0);
+  // Rows are stored from the top, so adding rows keeps every picture where
+  // it is; only the texture coordinates change.
+  height_ += kGrowRows;
+  if (!pixels_.empty()) {
+    const size_t bytes = static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4;
+    pixels_.reserve(bytes);  // exactly: resize alone would double the capacity
+    pixels_.resize(bytes, 0);
+  }
   RefreshRegions();
 }
 
@@ -150,23 +164,23 @@ void SpriteAtlas::Blit(const Slot& s, std::span<const uint8_t> rgba) {
 
 bool SpriteAtlas::Contains(std::string_view name) const { return Find(name) != nullptr; }
 
-SpriteAtlas::Slot* SpriteAtlas::FindSlot(std::string_view name) {
+SpriteAtlas::Entry* SpriteAtlas::FindEntry(std::string_view name) {
   // Sorted by name: a lookup by string_view never copies the name.
   auto it = std::lower_bound(sprites_.begin(), sprites_.end(), name,
                              [](const Entry& e, std::string_view n) { return std::string_view(e.name) < n; });
-  return it != sprites_.end() && it->name == name ? &it->slot : nullptr;
+  return it != sprites_.end() && it->name == name ? &*it : nullptr;
 }
 
 const SpriteRegion* SpriteAtlas::Find(std::string_view name) const {
-  Slot* slot = const_cast<SpriteAtlas*>(this)->FindSlot(name);
-  return slot ? &slot->region : nullptr;
+  const Entry* entry = const_cast<SpriteAtlas*>(this)->FindEntry(name);
+  return entry ? &entry->slot.region : nullptr;
 }
 
 void SpriteAtlas::Clear() {
   sprites_.clear();
-  pending_.clear();
   reported_.clear();
-  pixels_.clear();
+  std::vector<uint8_t>().swap(pixels_);
+  allPainted_ = true;
   width_ = height_ = 0;
   shelfX_ = shelfY_ = shelfH_ = 0;
   ++version_;

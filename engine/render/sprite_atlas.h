@@ -3,6 +3,11 @@
 // here by name. They are packed into one texture, so every Image in a
 // canvas draws from the same atlas in the same batch.
 //
+// The packed pixels are only a staging copy for the texture: once the
+// renderer has uploaded them it releases them (ReleasePixels), and they
+// are painted again from each picture's painter or bytes if ever asked
+// for, so a window does not hold the atlas twice.
+//
 //   std::vector<uint8_t> px = DrawCoinIcon(64);
 //   eng::SpriteAtlas::Shared().Register("Coin", 64, 64, px);
 //   image.sprite = "Coin";
@@ -57,9 +62,14 @@ class SpriteAtlas {
   // the top. version() changes whenever the pixels do, for re-uploads.
   int atlasWidth() const { return width_; }
   int atlasHeight() const { return height_; }
-  // Paints the pictures registered lazily first.
+  // Paints what is not painted yet first (pictures registered lazily, or
+  // all of them after ReleasePixels).
   const std::vector<uint8_t>& pixels() const;
   uint64_t version() const { return version_; }
+  // Frees the packed pixels (the version stays: the uploaded texture still
+  // holds them). The next pixels() paints every picture again.
+  void ReleasePixels();
+  bool holdsPixels() const { return !pixels_.empty(); }
 
   // Logs "Unknown sprite '<name>'" the first time it is asked for a name.
   void ReportMissing(std::string_view name) const;
@@ -72,12 +82,15 @@ class SpriteAtlas {
   struct Entry {
     std::string name;
     Slot slot;
+    // Paints the picture again after ReleasePixels (a copy of the bytes of
+    // an eager Register, or the lazy painter).
+    Painter paint;
+    bool painted = false;
   };
-  Slot* FindSlot(std::string_view name);
+  Entry* FindEntry(std::string_view name);
   // Room for `name` (a new size gets new room); null and a logged error
   // when there is none.
-  Slot* Place(std::string_view name, int width, int height);
-  void DropPending(std::string_view name);
+  Entry* Place(std::string_view name, int width, int height);
   void PaintPending() const;
   bool Allocate(int w, int h, int& x, int& y);
   void Grow();
@@ -87,11 +100,7 @@ class SpriteAtlas {
   std::vector<Entry> sprites_;  // sorted by name
   mutable std::vector<std::string> reported_;
   mutable std::vector<uint8_t> pixels_;
-  struct Pending {
-    std::string name;
-    Painter paint;
-  };
-  mutable std::vector<Pending> pending_;
+  mutable bool allPainted_ = true;
   int width_ = 0, height_ = 0;
   // Shelf packing: rows of pictures, filled left to right.
   int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;

@@ -5,6 +5,7 @@
 //   3. one frame: clear, upload, one draw per command of the list
 #include "engine/render/backend/gl_backend.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -257,11 +258,12 @@ class GlBackend final : public RenderBackend {
  public:
   ~GlBackend() override;
   bool Init();
-  bool Submit(const RenderList& list, const SpriteAtlas& sprites, Font& font) override;
+  bool Submit(const RenderList& list, SpriteAtlas& sprites, Font& font) override;
   const char* name() const override { return "OpenGL ES 3.0"; }
 
  private:
-  void UploadTextures(const SpriteAtlas& sprites, Font& font);
+  void UploadTextures(SpriteAtlas& sprites, Font& font);
+  static GLuint MakeTexture(GLenum format, int width, int height, int levels);
   void PointMeshInstances(uint32_t first);
   void PointQuadInstances(uint32_t first);
   void Upload(GLuint buffer, size_t& capacity, const void* data, size_t bytes);
@@ -276,8 +278,9 @@ class GlBackend final : public RenderBackend {
     size_t offset = 0;  // bytes into the index buffer
   };
   ShapeRange shapes_[static_cast<size_t>(Shape::Count)];
+  // Made at the first upload, when their sizes are known.
   GLuint glyphTexture_ = 0, spriteTexture_ = 0;
-  bool glyphsUploaded_ = false;
+  int spriteWidth_ = 0, spriteHeight_ = 0;
   uint64_t spriteVersion_ = ~0ull;
   struct MeshUniforms {
     GLint viewProjection, lightDirection, lightColor, ambientSky, ambientGround, cameraPosition, fogColor, fog;
@@ -364,17 +367,6 @@ bool GlBackend::Init() {
   PointQuadInstances(0);
   glBindVertexArray(0);
 
-  GLuint textures[2];
-  glGenTextures(2, textures);
-  glyphTexture_ = textures[0];
-  spriteTexture_ = textures[1];
-  for (GLuint t : textures) {
-    glBindTexture(GL_TEXTURE_2D, t);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  }
   GLenum error = glGetError();
   if (error != GL_NO_ERROR) {
     Log::Error("GL backend: set-up failed with GL error ", static_cast<int>(error));
@@ -420,35 +412,53 @@ void GlBackend::Upload(GLuint buffer, size_t& capacity, const void* data, size_t
   if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
 }
 
-void GlBackend::UploadTextures(const SpriteAtlas& sprites, Font& font) {
+GLuint GlBackend::MakeTexture(GLenum format, int width, int height, int levels) {
+  GLuint t = 0;
+  glGenTextures(1, &t);
+  glBindTexture(GL_TEXTURE_2D, t);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, levels > 1 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  // Storage of a fixed size, all levels at once: a texture respecified
+  // level by level is held twice by some drivers (the plain level, then
+  // the whole chain once mipmaps are made).
+  glTexStorage2D(GL_TEXTURE_2D, levels, format, width, height);
+  return t;
+}
+
+void GlBackend::UploadTextures(SpriteAtlas& sprites, Font& font) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  if (!glyphsUploaded_) {
-    const std::vector<uint8_t>& px = font.atlasPixels();
-    glBindTexture(GL_TEXTURE_2D, glyphTexture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font.atlasWidth(), font.atlasHeight(), 0, GL_RED, GL_UNSIGNED_BYTE,
-                 px.data());
-    glyphsUploaded_ = true;
+  if (!glyphTexture_) {
+    glyphTexture_ = MakeTexture(GL_R8, font.atlasWidth(), font.atlasHeight(), 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, font.atlasWidth(), font.atlasHeight(), GL_RED, GL_UNSIGNED_BYTE,
+                    font.atlasPixels().data());
+    font.ReleaseAtlasPixels();  // the texture holds them now
   }
-  if (sprites.version() != spriteVersion_) {
-    spriteVersion_ = sprites.version();
-    glBindTexture(GL_TEXTURE_2D, spriteTexture_);
-    if (sprites.atlasWidth() > 0) {
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sprites.atlasWidth(), sprites.atlasHeight(), 0, GL_RGBA,
-                   GL_UNSIGNED_BYTE, sprites.pixels().data());
-      // Icons are drawn smaller than they were painted: mipmaps keep them smooth.
-      glGenerateMipmap(GL_TEXTURE_2D);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    } else {
-      const uint8_t white[4] = {255, 255, 255, 255};
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    }
+  if (sprites.version() == spriteVersion_) return;
+  spriteVersion_ = sprites.version();
+  const bool empty = sprites.atlasWidth() <= 0;
+  const int width = empty ? 1 : sprites.atlasWidth(), height = empty ? 1 : sprites.atlasHeight();
+  if (!spriteTexture_ || width != spriteWidth_ || height != spriteHeight_) {
+    glDeleteTextures(1, &spriteTexture_);
+    // Icons are drawn smaller than they were painted: mipmaps keep them smooth.
+    int levels = 1;
+    while ((std::max(width, height) >> levels) > 0) ++levels;
+    spriteTexture_ = MakeTexture(GL_RGBA8, width, height, empty ? 1 : levels);
+    spriteWidth_ = width;
+    spriteHeight_ = height;
   }
+  glBindTexture(GL_TEXTURE_2D, spriteTexture_);
+  const uint8_t white[4] = {255, 255, 255, 255};
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE,
+                  empty ? white : sprites.pixels().data());
+  if (!empty) glGenerateMipmap(GL_TEXTURE_2D);
+  sprites.ReleasePixels();  // the texture holds them now
 }
 
 // --- 3. one frame -----------------------------------------------------------------------------
 
-bool GlBackend::Submit(const RenderList& list, const SpriteAtlas& sprites, Font& font) {
+bool GlBackend::Submit(const RenderList& list, SpriteAtlas& sprites, Font& font) {
   const FrameGlobals& g = list.globals();
   GLsizei fbw = static_cast<GLsizei>(g.framebuffer.x), fbh = static_cast<GLsizei>(g.framebuffer.y);
   if (fbw <= 0 || fbh <= 0) return true;  // minimised

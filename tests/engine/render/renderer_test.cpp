@@ -15,7 +15,7 @@ namespace {
 class RecordingBackend : public RenderBackend {
  public:
   explicit RecordingBackend(bool works = true) : works_(works) {}
-  bool Submit(const RenderList& list, const SpriteAtlas&, Font&) override {
+  bool Submit(const RenderList& list, SpriteAtlas&, Font&) override {
     ++frames;
     lastDrawCalls = list.stats().drawCalls;
     lastFramebuffer = list.globals().framebuffer;
@@ -64,7 +64,7 @@ TEST_F(RendererTest, TheOverlayAddsItsPanelAndText) {
 // to the bottom-left corner.
 TEST_F(RendererTest, TheOverlayKeepsToTheBottomLeftCorner) {
   struct Bounds : RecordingBackend {
-    bool Submit(const RenderList& list, const SpriteAtlas& atlas, Font& font) override {
+    bool Submit(const RenderList& list, SpriteAtlas& atlas, Font& font) override {
       const DrawCommand& last = list.commands().back();
       top = 0;
       right = 0;

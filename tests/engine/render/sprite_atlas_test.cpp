@@ -98,5 +98,31 @@ TEST(SpriteAtlasTest, AFullAtlasGrowsAndKeepsEveryPicture) {
   }
 }
 
+// Once the texture holds the pixels the atlas lets them go; a picture
+// added later (which may grow the atlas) must find every earlier one
+// painted again, eager and lazy alike.
+TEST(SpriteAtlasTest, ReleasedPixelsArePaintedAgainWhenAskedFor) {
+  SpriteAtlas atlas;
+  int lazyPaints = 0;
+  atlas.Register("Eager", 500, 300, Solid(500, 300, 10, 20, 30));
+  atlas.RegisterLazy("Lazy", 500, 300, [&] {
+    ++lazyPaints;
+    return Solid(500, 300, 40, 50, 60);
+  });
+  EXPECT_EQ(CenterOf(atlas, *atlas.Find("Lazy"))[0], 40);
+  const uint64_t version = atlas.version();
+  const int height = atlas.atlasHeight();
+  atlas.ReleasePixels();
+  EXPECT_FALSE(atlas.holdsPixels());
+  EXPECT_EQ(atlas.version(), version);
+  for (int n = 0; atlas.atlasHeight() == height; ++n)
+    ASSERT_TRUE(atlas.Register("More" + std::to_string(n), 500, 300, Solid(500, 300, 70, 80, 90)));
+  EXPECT_NE(atlas.version(), version);
+  EXPECT_EQ(CenterOf(atlas, *atlas.Find("Eager"))[0], 10);
+  EXPECT_EQ(CenterOf(atlas, *atlas.Find("Lazy"))[0], 40);
+  EXPECT_EQ(CenterOf(atlas, *atlas.Find("More0"))[0], 70);
+  EXPECT_EQ(lazyPaints, 2);
+}
+
 }  // namespace
 }  // namespace eng::test
