@@ -1,5 +1,7 @@
 #include "engine/platform/window_placement.h"
 
+#include <cstring>
+
 namespace eng {
 
 WindowPlacement WindowPlacement::Load(const Preferences& store, const WindowPlacement& defaults) {
@@ -42,6 +44,14 @@ void WindowPlacement::Store(Preferences& store) const {
     store.SetInt(kY, *y);
   }
   store.SetInt(kFullscreen, fullscreen ? 1 : 0);
+}
+
+bool IsSoftwareRenderer(const char* renderer) {
+  if (!renderer) return false;
+  // Names only: hardware drivers may mention LLVM too (radeonsi does).
+  for (const char* name : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer", "GDI Generic"})
+    if (std::strstr(renderer, name)) return true;
+  return false;
 }
 
 }  // namespace eng

@@ -36,4 +36,10 @@ struct WindowPlacement {
   void Store(Preferences& store) const;
 };
 
+// Whether an OpenGL renderer string (GL_RENDERER) names a rasteriser that
+// runs on the CPU (Mesa's llvmpipe and softpipe, SwiftShader, Windows'
+// generic one): the window then draws without multisampling, which such a
+// rasteriser pays for on every sample.
+bool IsSoftwareRenderer(const char* renderer);
+
 }  // namespace eng

@@ -55,12 +55,13 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
   >"$work/game.out" 2>"$work/game.err" &
 game=$!
 
-# The window, then a few dozen frames (each frame reaches the recording
+# The window (the shown one: a window may be made and closed again while
+# its context is chosen), then a few dozen frames (each frame reaches the recording
 # before it runs, at least 17 bytes), so the menu is up before the first
 # click.
 window=""
 for _ in $(seq 150); do
-  window=$(xdotool search --name '^Hordefield$' 2>/dev/null | head -1)
+  window=$(xdotool search --onlyvisible --name '^Hordefield$' 2>/dev/null | head -1)
   [ -n "$window" ] && break
   if ! kill -0 "$game" 2>/dev/null; then
     wait "$game"

@@ -9,6 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/window_placement.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
@@ -148,21 +149,44 @@ bool Window::Open(const Options& o) {
 #ifdef GLFW_SCALE_TO_MONITOR  // GLFW 3.3; the web's GLFW is older and sizes by the page
     glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
 #endif
+#ifdef __EMSCRIPTEN__
     glfwWindowHint(GLFW_VISIBLE, o.visible ? GLFW_TRUE : GLFW_FALSE);
+#else
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);  // shown once its context and place are settled
+#endif
     glfwWindowHint(GLFW_SAMPLES, samples);
     glfwWindowHint(GLFW_DEPTH_BITS, 24);
     if (egl) glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
   };
   // The native context API first; some X servers (Xvfb with Mesa among
   // them) only give an ES context through EGL, and some no multisampling.
-  for (bool egl : {false, true}) {
-    for (int samples : {4, 0}) {
-      hints(egl, samples);
-      window_ = glfwCreateWindow(o.width, o.height, o.title.c_str(), nullptr, nullptr);
-      if (window_) break;
+  auto create = [&](std::initializer_list<int> sampleCounts) {
+    for (bool egl : {false, true}) {
+      for (int samples : sampleCounts) {
+        hints(egl, samples);
+        window_ = glfwCreateWindow(o.width, o.height, o.title.c_str(), nullptr, nullptr);
+        if (window_) return;
+      }
     }
-    if (window_) break;
+  };
+  create({4, 0});
+#ifndef __EMSCRIPTEN__
+  // A rasteriser in software (no GPU: a virtual machine, a remote desktop)
+  // pays for every sample on the CPU: under Mesa's llvmpipe 4x costs the
+  // game about 40 % of its frame rate and 17 MB of memory at 540 x 960.
+  // Such a machine plays smoother without it.
+  if (window_) {
+    glfwMakeContextCurrent(window_);
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    if (samples > 0 && IsSoftwareRenderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER)))) {
+      glfwMakeContextCurrent(nullptr);
+      glfwDestroyWindow(window_);
+      window_ = nullptr;
+      create({0});
+    }
   }
+#endif
   if (!window_) {
     Log::Error("Window: could not create a ", o.width, " x ", o.height, " window with an OpenGL ES 3.0 context");
     if (gOpenWindows == 0) glfwTerminate();
@@ -185,6 +209,7 @@ bool Window::Open(const Options& o) {
 #ifndef __EMSCRIPTEN__
   if (o.x != kAnyPosition && o.y != kAnyPosition && OnSomeMonitor(o.x, o.y, o.width))
     glfwSetWindowPos(window_, o.x, o.y);
+  if (o.visible) glfwShowWindow(window_);
 #endif
   glfwGetWindowPos(window_, &windowedX_, &windowedY_);
   windowedW_ = o.width;

@@ -102,5 +102,23 @@ TEST(WindowPlacementTest, ASizeTheWindowCouldNotReopenAtIsNotStored) {
   EXPECT_EQ(prefs.GetInt(WindowPlacement::kFullscreen, -1), 0);
 }
 
+TEST(WindowPlacementTest, OnlyRasterisersOnTheCpuCountAsSoftware) {
+  struct Case {
+    const char* renderer;
+    bool software;
+  };
+  const Case cases[] = {{"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+                        {"softpipe", true},
+                        {"Google SwiftShader", true},
+                        {"GDI Generic", true},
+                        {"AMD Radeon RX 6800 (radeonsi, navi21, LLVM 15.0.6, DRM 3.49)", false},
+                        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+                        {"Mali-G78", false},
+                        {"Adreno (TM) 650", false},
+                        {"", false},
+                        {nullptr, false}};
+  for (const Case& c : cases) EXPECT_EQ(IsSoftwareRenderer(c.renderer), c.software) << (c.renderer ? c.renderer : "null");
+}
+
 }  // namespace
 }  // namespace eng
