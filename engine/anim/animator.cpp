@@ -89,6 +89,7 @@ void Animator::Bind() {
 
 void Animator::ResetState() {
   ++serial_;
+  settled_ = false;
   state_ = -1;
   time_ = 0;
   freshlyEntered_ = false;
@@ -160,10 +161,12 @@ bool Animator::GetBool(int id) const {
 }
 void Animator::SetBool(std::string_view name, bool value) {
   Bind();
+  settled_ = false;
   if (int i = Index(StringToHash(name), name, Type::Bool); i >= 0) params_[static_cast<size_t>(i)].b = value;
 }
 void Animator::SetBool(int id, bool value) {
   Bind();
+  settled_ = false;
   if (int i = Index(id, {}, Type::Bool); i >= 0) params_[static_cast<size_t>(i)].b = value;
 }
 
@@ -177,10 +180,12 @@ int Animator::GetInteger(int id) const {
 }
 void Animator::SetInteger(std::string_view name, int value) {
   Bind();
+  settled_ = false;
   if (int i = Index(StringToHash(name), name, Type::Int); i >= 0) params_[static_cast<size_t>(i)].i = value;
 }
 void Animator::SetInteger(int id, int value) {
   Bind();
+  settled_ = false;
   if (int i = Index(id, {}, Type::Int); i >= 0) params_[static_cast<size_t>(i)].i = value;
 }
 
@@ -208,6 +213,7 @@ void Animator::SetFloat(int id, float value, float dampTime, float deltaTime) {
 }
 
 void Animator::Damp(int index, float value, float dampTime, float deltaTime) {
+  settled_ = false;
   ParamSlot& s = params_[static_cast<size_t>(index)];
   if (!(dampTime > 0)) {
     s.f = value;
@@ -228,18 +234,22 @@ void Animator::Damp(int index, float value, float dampTime, float deltaTime) {
 
 void Animator::SetTrigger(std::string_view name) {
   Bind();
+  settled_ = false;
   if (int i = Index(StringToHash(name), name, Type::Trigger); i >= 0) params_[static_cast<size_t>(i)].b = true;
 }
 void Animator::SetTrigger(int id) {
   Bind();
+  settled_ = false;
   if (int i = Index(id, {}, Type::Trigger); i >= 0) params_[static_cast<size_t>(i)].b = true;
 }
 void Animator::ResetTrigger(std::string_view name) {
   Bind();
+  settled_ = false;
   if (int i = Index(StringToHash(name), name, Type::Trigger); i >= 0) params_[static_cast<size_t>(i)].b = false;
 }
 void Animator::ResetTrigger(int id) {
   Bind();
+  settled_ = false;
   if (int i = Index(id, {}, Type::Trigger); i >= 0) params_[static_cast<size_t>(i)].b = false;
 }
 
@@ -257,6 +267,7 @@ void Animator::Play(int stateHash, float normalizedTime) {
     return;
   }
   pendingPlay_ = s;
+  settled_ = false;
   pendingPlayTime_ = std::isfinite(normalizedTime) ? std::max(0.0f, normalizedTime) : 0.0f;
 }
 
@@ -375,6 +386,7 @@ bool Animator::Exit() {
 }
 
 bool Animator::Enter(int state, double normalizedTime) {
+  settled_ = false;
   state_ = state;
   time_ = normalizedTime;
   freshlyEntered_ = true;
@@ -451,12 +463,37 @@ bool Animator::TakeTransitions(double from, double to, bool includeFrom) {
   return Enter(chosen->destination, chosen->offset);
 }
 
+bool Animator::Settled() const {
+  if (stepping_ || !Bound() || state_ < 0 || pendingPlay_ >= 0 || freshlyEntered_) return false;
+  const AnimatorState& s = bound_->states()[static_cast<size_t>(state_)];
+  if (!s.events.empty()) return false;
+  if (behaviourStart_[static_cast<size_t>(state_)] != behaviourStart_[static_cast<size_t>(state_) + 1]) return false;
+  auto all = bound_->transitions();
+  // Without an exit time a transition reads the parameters alone.
+  auto couldPass = [&](const AnimatorStateTransition& t) {
+    return !t.mute && (t.hasExitTime || Passes(t, 0, 0, false));
+  };
+  for (int ti : bound_->anyStateTransitions()) {
+    const AnimatorStateTransition& t = all[static_cast<size_t>(ti)];
+    if (t.destination == state_ && !t.canTransitionToSelf) continue;
+    if (couldPass(t)) return false;
+  }
+  for (int ti : s.transitions)
+    if (couldPass(all[static_cast<size_t>(ti)])) return false;
+  return true;
+}
+
 void Animator::Update() {
   Advance(Time::deltaTime());
 }
 
 void Animator::Advance(float deltaTime) {
   if (stepping_) return;  // a callback asked for a step inside this one
+  if (settled_ && Bound()) {
+    // What the whole step below would do from a settled machine.
+    if (deltaTime > 0) time_ = std::max(0.0, time_ + deltaTime * Rate(bound_->states()[static_cast<size_t>(state_)]));
+    return;
+  }
   Bind();
   if (!bound_ || bound_->states().empty() || bound_->defaultState() < 0) return;
   if (!(deltaTime > 0)) return;  // frozen: nothing plays, nothing is tested
@@ -503,6 +540,7 @@ void Animator::Advance(float deltaTime) {
   }
   // A controller swapped by a callback takes over now that no behaviour runs.
   Bind();
+  settled_ = Settled();
 }
 
 }  // namespace eng

@@ -281,6 +281,29 @@ class Animator : public Component {
   float speed = 1;  // playback speed of the whole machine
   bool keepAnimatorStateOnDisable = false;
 
+ private:
+  // What every step and parameter read touches, kept together on the
+  // component's second cache line beside the public fields: a crowd's
+  // thousands of machines are stepped from all over the heap.
+  struct ParamSlot {
+    float f = 0;
+    int i = 0;
+    bool b = false;
+    float velocity = 0;  // of the damped SetFloat
+  };
+  bool stepping_ = false;
+  // Settled() as of the end of the last step; cleared by everything that
+  // could change its answer (parameters, Play, a reset or rebind), so a
+  // crowd's idle or running machines advance their time and nothing else.
+  bool settled_ = false;
+  bool freshlyEntered_ = false;  // the next advance includes its start point
+  std::shared_ptr<const AnimatorController> bound_;
+  std::vector<ParamSlot> params_;
+  int state_ = -1;
+  int pendingPlay_ = -1;
+  double time_ = 0;
+
+ public:
   // FNV-1a of the name: ids for the fast overloads, usable at compile time
   // (static constexpr int kRun = Animator::StringToHash("IsRunning")).
   static constexpr int StringToHash(std::string_view name) {
@@ -360,12 +383,6 @@ class Animator : public Component {
   void OnDisable() override;
 
  private:
-  struct ParamSlot {
-    float f = 0;
-    int i = 0;
-    bool b = false;
-    float velocity = 0;  // of the damped SetFloat
-  };
   struct Handler {
     int id = 0;
     int hash = 0;
@@ -395,18 +412,15 @@ class Animator : public Component {
   bool Dispatch(const AnimationEvent& e);
   bool Passes(const AnimatorStateTransition& t, double from, double to, bool includeFrom) const;
   bool TakeTransitions(double from, double to, bool includeFrom);
+  // Whether a step from here can do nothing but move the time on: nothing
+  // pending, a state without events or behaviours, and no transition out
+  // of it that could pass before a parameter changes (none has an exit time).
+  bool Settled() const;
 
-  std::shared_ptr<const AnimatorController> bound_;
-  std::vector<ParamSlot> params_;
   std::vector<std::unique_ptr<StateMachineBehaviour>> behaviours_;
   std::vector<uint32_t> behaviourStart_;  // per state, plus one end entry
-  int state_ = -1;
-  double time_ = 0;
-  bool freshlyEntered_ = false;  // the next advance includes its start point
-  int pendingPlay_ = -1;
   double pendingPlayTime_ = 0;
   uint32_t serial_ = 0;  // bumped by every reset or rebind
-  bool stepping_ = false;
   uint32_t stepSerial_ = 0;
   bool stepLive_ = false;
   std::deque<Handler> handlers_;  // deque: a handler may add another while it runs

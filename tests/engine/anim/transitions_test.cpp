@@ -299,6 +299,36 @@ TEST_F(AnimTest, PlaySwitchesAtTheNextStepAndStartsAtTheGivenTime) {
   EXPECT_TRUE(capture.Contains("Play: no state"));
 }
 
+// A machine with nothing to call and no transition that can pass (a
+// crowd's enemy, running) only moves its time on from step to step; Play,
+// the playback speed and another controller still reach it at once.
+TEST_F(AnimTest, AQuietMachineStillTakesPlaySpeedAndAnotherController) {
+  auto ctrl = std::make_shared<AnimatorController>("Quiet");
+  ctrl->AddBool("Go");
+  ctrl->AddState("A", {.length = 1});
+  ctrl->AddState("B", {.length = 1});
+  ctrl->AddTransition("A", "B").When("Go", true);
+  Animator& a = Make(ctrl);
+  Frames(10);
+  EXPECT_EQ(State(a), "A");
+  EXPECT_NEAR(a.GetCurrentStateInfo().normalizedTime, 10 * kFrame, 1e-5);
+
+  a.Play("B", 0.25f);
+  engine.Frame(0.1f);
+  EXPECT_EQ(State(a), "B");
+  EXPECT_NEAR(a.GetCurrentStateInfo().normalizedTime, 0.35f, 1e-5);
+
+  a.speed = 3;
+  engine.Frame(0.1f);
+  EXPECT_NEAR(a.GetCurrentStateInfo().normalizedTime, 0.65f, 1e-5);
+
+  auto other = std::make_shared<AnimatorController>("Other");
+  other->AddState("C");
+  a.controller = other;
+  Frames(1);
+  EXPECT_EQ(State(a), "C");
+}
+
 struct SpeedCase {
   const char* name;
   float animatorSpeed;
