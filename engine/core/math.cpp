@@ -80,6 +80,17 @@ Quat Slerp(Quat a, Quat b, float t) {
   return SlerpUnclamped(a, b, Clamp01(t));
 }
 
+Quat SlerpAboutY(Quat a, Quat b, float t) {
+  // In the (w, y) plane both are unit vectors; the slerp turns `a` toward
+  // `b` (the nearer of b and -b) by t of the angle between them.
+  if (a.w * b.w + a.y * b.y < 0) b = -b;
+  const float c = a.w * b.w + a.y * b.y;
+  const float s = a.w * b.y - a.y * b.w;  // sine of the angle from a to b
+  const float phi = std::atan2(s, c) * Clamp01(t);
+  const float cp = std::cos(phi), sp = std::sin(phi);
+  return glm::normalize(Quat(a.w * cp - a.y * sp, 0, a.y * cp + a.w * sp, 0));
+}
+
 Quat RotateTowards(Quat from, Quat to, float maxDegrees) {
   float angle = Angle(from, to);
   if (angle == 0.0f) return to;

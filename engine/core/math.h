@@ -55,6 +55,10 @@ float SignedAngle(Vec3 a, Vec3 b, Vec3 axis);
 // Spherical interpolation with t clamped to [0, 1], shortest path.
 Quat Slerp(Quat a, Quat b, float t);
 Quat SlerpUnclamped(Quat a, Quat b, float t);
+// Slerp of two turns about the vertical axis alone (x = z = 0 in both), in
+// closed form: the same rotation to float rounding, one arctangent and one
+// sine and cosine instead of the general path's arccosine and three sines.
+Quat SlerpAboutY(Quat a, Quat b, float t);
 // Turns `from` toward `to` by at most maxDegrees (never overshoots).
 Quat RotateTowards(Quat from, Quat to, float maxDegrees);
 

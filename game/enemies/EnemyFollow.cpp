@@ -79,7 +79,11 @@ void EnemyFollow::FollowTarget(eng::Vec3 self) {
   // Already facing it within a hair (where the turn would only nudge the
   // last bits of the rotation): nothing to turn.
   if (std::fabs(glm::dot(current, yaw)) > 1 - std::numeric_limits<float>::epsilon()) return;
-  transform().SetRotation(eng::Slerp(current, yaw, rotateSpeed * eng::Time::fixedDeltaTime()));
+  // An enemy turns about the vertical axis alone (unless a black hole
+  // tipped it), so the turn takes the closed form.
+  const float t = rotateSpeed * eng::Time::fixedDeltaTime();
+  transform().SetRotation(current.x == 0 && current.z == 0 ? eng::SlerpAboutY(current, yaw, t)
+                                                           : eng::Slerp(current, yaw, t));
 }
 
 bool EnemyFollow::NeedsRelocation(eng::Vec3 self) const {
