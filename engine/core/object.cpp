@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -16,21 +17,43 @@ void Transform::MarkDirty() {
   // A dirty node's descendants are dirty too, so stopping here is safe.
   if (dirty_) return;
   dirty_ = true;
+  if (childrenDirty_) return;
   for (Transform* c : children_) c->MarkDirty();
+  childrenDirty_ = true;
 }
+
+namespace {
+// Bit for bit: a zero of either sign is not the identity's.
+bool IsIdentity(Vec3 p, Quat r, Vec3 s) {
+  const Vec3 zero{0, 0, 0}, one{1, 1, 1};
+  const Quat identity{1, 0, 0, 0};
+  return std::memcmp(&p, &zero, sizeof p) == 0 && std::memcmp(&r, &identity, sizeof r) == 0 &&
+         std::memcmp(&s, &one, sizeof s) == 0;
+}
+}  // namespace
 
 void Transform::Refresh() const {
   if (!dirty_) return;
   if (parent_) {
-    parent_->Refresh();
-    worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
-    worldScale_ = parent_->worldScale_ * localScale_;
-    worldPosition_ = parent_->worldPosition_ + parent_->worldRotation_ * (parent_->worldScale_ * localPosition_);
+    parent_->childrenDirty_ = false;
+    if (parent_->IdentityWorld()) {
+      // What the general case below gives under the identity, bit for bit
+      // but for the sign of a zero component of the turn (the turn by the
+      // identity and the zero offset leave every other bit as it was).
+      worldRotation_ = glm::normalize(localRotation_);
+      worldScale_ = localScale_;
+      worldPosition_ = Vec3{0, 0, 0} + localPosition_;
+    } else {
+      worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
+      worldScale_ = parent_->worldScale_ * localScale_;
+      worldPosition_ = parent_->worldPosition_ + parent_->worldRotation_ * (parent_->worldScale_ * localPosition_);
+    }
   } else {
     worldRotation_ = localRotation_;
     worldScale_ = localScale_;
     worldPosition_ = localPosition_;
   }
+  identityWorld_ = IsIdentity(worldPosition_, worldRotation_, worldScale_);
   dirty_ = false;
 }
 
@@ -48,11 +71,11 @@ void Transform::SetLocalScale(Vec3 s) {
 }
 
 void Transform::SetPosition(Vec3 p) {
-  SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
+  SetLocalPosition(parent_ && !parent_->IdentityWorld() ? parent_->InverseTransformPoint(p) : p);
 }
 
 void Transform::SetRotation(Quat q) {
-  SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+  SetLocalRotation(parent_ && !parent_->IdentityWorld() ? glm::inverse(parent_->rotation()) * q : q);
 }
 
 void Transform::SetPositionAndRotation(Vec3 p, Quat q) {

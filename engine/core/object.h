@@ -100,6 +100,13 @@ class Transform {
   friend class Engine;
   void MarkDirty();
   void Refresh() const;
+  // Whether the world pose is exactly the identity (no offset, turn or
+  // scale: a pool's holder): a child's local pose is then its world pose,
+  // which spares the change of frame every move of a pooled enemy pays.
+  bool IdentityWorld() const {
+    if (dirty_) Refresh();
+    return identityWorld_;
+  }
 
   GameObject& owner_;
   Transform* parent_ = nullptr;
@@ -111,6 +118,11 @@ class Transform {
   mutable Quat worldRotation_{1, 0, 0, 0};
   mutable Vec3 worldScale_{1, 1, 1};
   mutable bool dirty_ = false;
+  // Every child is known to be dirty already (set by MarkDirty, cleared
+  // when a child refreshes; one joins dirty): moving again need not visit them, so
+  // a crowd whose bodies nobody reads (headless) moves without reading them.
+  mutable bool childrenDirty_ = false;
+  mutable bool identityWorld_ = true;
 };
 
 // Base of every game and engine component. Hooks are public so that the

@@ -244,6 +244,40 @@ TEST_F(LifecycleTest, TransformsComposeParentAndChild) {
   EXPECT_NEAR(Magnitude(child.transform().localPosition() - Vec3(0, 0, -10)), 0, 1e-4);
 }
 
+// Moves skip children already known to be stale and the change of frame
+// under a parent at the identity: every read still sees the latest pose.
+TEST_F(LifecycleTest, ChildrenFollowEveryMoveWhetherReadBetweenMovesOrNot) {
+  GameObject& holder = engine.CreateObject("pool");  // at the identity
+  GameObject& parent = holder.AddChild("p");
+  GameObject& child = parent.AddChild("c");
+  GameObject& grandchild = child.AddChild("g");
+  child.transform().SetLocalPosition({0, 0, 1});
+  grandchild.transform().SetLocalPosition({0, 1, 0});
+  auto near = [](Vec3 a, Vec3 b) { return Magnitude(a - b) < 1e-5f; };
+
+  parent.transform().SetPosition({1, 0, 0});
+  parent.transform().SetPosition({2, 0, 0});  // twice, nothing read between
+  EXPECT_TRUE(near(grandchild.transform().position(), {2, 1, 1}));
+  parent.transform().SetPosition({3, 0, 0});  // after a read
+  EXPECT_TRUE(near(child.transform().position(), {3, 0, 1}));
+  EXPECT_TRUE(near(grandchild.transform().position(), {3, 1, 1}));
+  parent.transform().SetRotation(Euler(0, 90, 0));
+  EXPECT_TRUE(near(grandchild.transform().position(), {4, 1, 0}));
+
+  // A child joining a parent whose children were all stale.
+  parent.transform().SetPosition({5, 0, 0});
+  GameObject& late = engine.CreateObject("late");
+  late.transform().SetParent(&parent.transform(), false);
+  parent.transform().SetPosition({6, 0, 0});
+  EXPECT_TRUE(near(late.transform().position(), {6, 0, 0}));
+
+  // The holder leaves the identity: its children's moves change frame again.
+  holder.transform().SetPosition({0, 0, 10});
+  parent.transform().SetPosition({1, 0, 0});
+  EXPECT_TRUE(near(parent.transform().localPosition(), {1, 0, -10}));
+  EXPECT_TRUE(near(parent.transform().position(), {1, 0, 0}));
+}
+
 TEST_F(LifecycleTest, APositiveYawTurnsForwardTowardPlusX) {
   Quat q = Euler(0, 90, 0);
   Vec3 f = q * Vectors::forward;
