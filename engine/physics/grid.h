@@ -108,6 +108,8 @@ class Grid {
     layer_.reserve(entries);
     start_.reserve(4 * entries + 4097);
     cursor_.reserve(4 * entries + 4096);
+    split_.reserve(4 * entries + 4096);
+    lateCursor_.reserve(4 * entries + 4096);
   }
 
   int32_t CellOf(float v) const {
@@ -125,7 +127,9 @@ class Grid {
   // Building: Reset with the entry count and the cells used, Count the cell
   // of every entry, Prepare, then Fill them in the same order. The table is
   // dense while it has at most 4 cells per entry plus `spareCells`: every
-  // build walks all its cells.
+  // build walks all its cells. Entries counted and filled as `late` come
+  // after the others of their slot (each part in filling order), so that a
+  // scan can take the early part of a cell alone.
   void Reset(size_t entries, const CellRange& used, size_t spareCells = 4096) {
     const int64_t cells = used.Count();
     dense_ = cells > 0 && cells <= static_cast<int64_t>(4 * entries + spareCells) && cells <= (1 << 22);
@@ -142,18 +146,26 @@ class Grid {
       mask_ = static_cast<uint32_t>(size - 1);
     }
     AssignGrowing(start_, size + 1, 0u);
+    AssignGrowing(split_, size, 0u);
     entries_.resize(entries);
     for (auto* v : {&bx0_, &bz0_, &bx1_, &bz1_, &by0_, &by1_}) v->resize(entries);
     proxy_.resize(entries);
     layer_.resize(entries);
   }
-  void Count(int32_t x, int32_t z) { ++start_[Slot(x, z) + 1]; }
+  void Count(int32_t x, int32_t z, bool late = false) {
+    const uint32_t slot = Slot(x, z);
+    ++start_[slot + 1];
+    split_[slot] += !late;  // for now the early entries' count
+  }
   void Prepare() {
     for (size_t i = 1; i < start_.size(); ++i) start_[i] += start_[i - 1];
     AssignGrowing(cursor_, start_.begin(), start_.end() - 1);
+    for (size_t i = 0; i < split_.size(); ++i) split_[i] += start_[i];
+    AssignGrowing(lateCursor_, split_.begin(), split_.end());
   }
-  void Fill(const GridEntry& e, uint32_t layerBit) {
-    const uint32_t k = cursor_[Slot(e.x, e.z)]++;
+  void Fill(const GridEntry& e, uint32_t layerBit, bool late = false) {
+    const uint32_t slot = Slot(e.x, e.z);
+    const uint32_t k = late ? lateCursor_[slot]++ : cursor_[slot]++;
     layer_[k] = layerBit;
     entries_[k] = e;
     bx0_[k] = e.x0, bz0_[k] = e.z0, bx1_[k] = e.x1, bz1_[k] = e.z1, by0_[k] = e.y0, by1_[k] = e.y1;
@@ -183,6 +195,9 @@ class Grid {
     first = start_[row + static_cast<uint32_t>(lo)];
     last = start_[row + static_cast<uint32_t>(hi)];
   }
+  // The early entries of a slot: [First, Split).
+  uint32_t First(uint32_t slot) const { return start_[slot]; }
+  uint32_t Split(uint32_t slot) const { return split_[slot]; }
   const GridEntry* begin(uint32_t slot) const { return entries_.data() + start_[slot]; }
   const GridEntry* end(uint32_t slot) const { return entries_.data() + start_[slot + 1]; }
   const std::vector<GridEntry>& entries() const { return entries_; }
@@ -208,6 +223,7 @@ class Grid {
   uint32_t mask_ = 63;
   std::vector<uint32_t> start_;
   std::vector<uint32_t> cursor_;
+  std::vector<uint32_t> split_, lateCursor_;  // per slot: end of the early entries; where the next late one goes
   std::vector<GridEntry> entries_;
   std::vector<float> bx0_, bz0_, bx1_, bz1_, by0_, by1_;
   std::vector<uint32_t> proxy_, layer_;

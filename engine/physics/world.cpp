@@ -845,16 +845,28 @@ void PhysicsWorld::BuildGrid() {
     bounds.max = glm::max(bounds.max, f.max);
   }
   m.grid.Reset(count, used);
-  for (size_t i = 0; i < n; ++i)
-    if (!(m.flags[i] & (Impl::kSkip | Impl::kBig))) m.grid.Count(m.range[i].x0, m.range[i].z0);
+  // Triggers whose layer does not meet itself (projectiles) are filed after
+  // the other entries of their cell: a cell may hold dozens of them, which
+  // need only look at the others (see FindPairs).
+  uint32_t lateLayers = 0;
+  auto late = [&m](size_t i) { return (m.flags[i] & Impl::kTrigger) && !(m.layerMask[i] & m.layerBit[i]); };
+  for (size_t i = 0; i < n; ++i) {
+    if (m.flags[i] & (Impl::kSkip | Impl::kBig)) continue;
+    const bool l = late(i);
+    if (l) lateLayers |= m.layerBit[i];
+    m.grid.Count(m.range[i].x0, m.range[i].z0, l);
+  }
   m.grid.Prepare();
   for (size_t i = 0; i < n; ++i) {
     if (m.flags[i] & (Impl::kSkip | Impl::kBig)) continue;
     const Aabb& f = m.fat[i];
     m.grid.Fill(
         {f.min.x, f.min.z, f.max.x, f.max.z, f.min.y, f.max.y, static_cast<uint32_t>(i), m.range[i].x0, m.range[i].z0},
-        m.layerBit[i]);
+        m.layerBit[i], late(i));
   }
+  m.lateMeetLate = false;
+  for (int layer = 0; layer < kLayerCount; ++layer)
+    if ((lateLayers >> layer & 1u) && (m.matrix[layer] & lateLayers)) m.lateMeetLate = true;
   BuildWideGrid();
   m.gridBounds = bounds;
   m.smallReach = reach;
@@ -1028,12 +1040,31 @@ void PhysicsWorld::FindPairs() {
     // right neighbour) is one run of entries, the cells of the next row
     // another. A neighbour cell is only worth a look when the entry comes
     // within `reach` of its border: nothing filed there starts further in.
+    //
+    // A late entry (a projectile, see BuildGrid) meets no other late one
+    // unless some late layers meet each other: the rest of its own cell
+    // holds only late ones, and of the cells ahead it needs only the early
+    // part. Every pair is still looked at once, from the side filed first.
     const float cell = grid.cellSize(), reach = m.smallReach;
+    auto scanEarly = [&](const phys::GridEntry& a, int32_t x, int32_t z) __attribute__((always_inline)) {
+      if (!grid.Contains(x, z)) return;
+      const uint32_t slot = grid.Slot(x, z);
+      scan(a, entries + grid.First(slot), entries + grid.Split(slot));
+    };
     for (size_t i = 0; i < count; ++i) {
       const phys::GridEntry& a = entries[i];
       const float left = static_cast<float>(a.x) * cell, right = left + cell;
       const float top = static_cast<float>(a.z + 1) * cell;
       const bool toRight = a.x1 >= right - reach, toLeft = a.x0 <= left + reach;
+      if (!m.lateMeetLate && i >= grid.Split(grid.Slot(a.x, a.z))) {
+        if (toRight) scanEarly(a, a.x + 1, a.z);
+        if (a.z1 >= top - reach) {
+          if (toLeft) scanEarly(a, a.x - 1, a.z + 1);
+          scanEarly(a, a.x, a.z + 1);
+          if (toRight) scanEarly(a, a.x + 1, a.z + 1);
+        }
+        continue;
+      }
       uint32_t first, last;
       grid.Run(a.x, a.z, toRight ? 2 : 1, first, last);
       scan(a, entries + i + 1, entries + last);

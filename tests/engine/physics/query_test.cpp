@@ -383,6 +383,10 @@ TEST_P(EveryPairOnceTest, EveryOverlappingPairIsReportedExactlyOnceWhateverTheCe
   PhysicsSettings settings;
   settings.cellSize = c.cellSize;
   PhysicsWorld world(engine, settings);
+  // Layer 9 does not meet itself (as projectiles do not), so the grid files
+  // its small ones after the others of their cell.
+  constexpr int kApart = 9;
+  world.SetLayerCollision(kApart, kApart, false);
   std::mt19937 rng(9);
   // Most fit a cell; some are a little wider (or, with small cells, far
   // wider), and every third has no body: statics never meet each other.
@@ -401,6 +405,7 @@ TEST_P(EveryPairOnceTest, EveryOverlappingPairIsReportedExactlyOnceWhateverTheCe
     s.radius = b.r;
     s.isTrigger = true;
     if (i % 3 != 0) g.AddComponent<Rigidbody>().isKinematic = true;
+    if (i % 5 < 2) g.SetLayer(kApart);
     g.AddComponent<PairCounter>(&counts, i);
     balls.push_back(b);
   }
@@ -415,7 +420,8 @@ TEST_P(EveryPairOnceTest, EveryOverlappingPairIsReportedExactlyOnceWhateverTheCe
     for (int j = 0; j < 300; ++j) {
       if (i == j) continue;
       const Ball &a = balls[static_cast<size_t>(i)], &b = balls[static_cast<size_t>(j)];
-      const bool touch = glm::length(a.c - b.c) <= a.r + b.r && (i % 3 != 0 || j % 3 != 0);
+      const bool touch =
+          glm::length(a.c - b.c) <= a.r + b.r && (i % 3 != 0 || j % 3 != 0) && (i % 5 >= 2 || j % 5 >= 2);
       overlapping += touch;
       const auto it = counts.find({i, j});
       ASSERT_EQ(it == counts.end() ? 0 : it->second, touch ? 1 : 0) << "pair " << i << ", " << j;
