@@ -870,6 +870,8 @@ void PhysicsWorld::BuildGrid() {
   BuildWideGrid();
   m.gridBounds = bounds;
   m.smallReach = reach;
+  m.reachSlack = 1e-4f + 1e-6f * std::max({std::abs(bounds.min.x), std::abs(bounds.max.x), std::abs(bounds.min.z),
+                                           std::abs(bounds.max.z), m.grid.cellSize()});
   m.gridCount = n;
   m.gridValid = true;
 }
@@ -1039,15 +1041,20 @@ void PhysicsWorld::FindPairs() {
     // Small against small in a table: the rest of the own cell (with the
     // right neighbour) is one run of entries, the cells of the next row
     // another. A neighbour cell is only worth a look when the entry comes
-    // within `reach` of its border: nothing filed there starts further in.
+    // within that cell's reach of its border (the half width of its widest
+    // entry, with an allowance for rounding): nothing filed there starts
+    // further in. A crowd of small bodies thus looks at about half its
+    // neighbour cells, whatever the widest proxy of the grid.
     //
     // A late entry (a projectile, see BuildGrid) meets no other late one
     // unless some late layers meet each other: the rest of its own cell
     // holds only late ones, and of the cells ahead it needs only the early
     // part. Every pair is still looked at once, from the side filed first.
-    const float cell = grid.cellSize(), reach = m.smallReach;
+    const float cell = grid.cellSize(), slack = m.reachSlack;
+    auto reachOf = [&](int32_t x, int32_t z) __attribute__((always_inline)) {
+      return grid.Contains(x, z) ? grid.Reach(grid.Slot(x, z)) + slack : phys::Grid::kNoReach;
+    };
     auto scanEarly = [&](const phys::GridEntry& a, int32_t x, int32_t z) __attribute__((always_inline)) {
-      if (!grid.Contains(x, z)) return;
       const uint32_t slot = grid.Slot(x, z);
       scan(a, entries + grid.First(slot), entries + grid.Split(slot));
     };
@@ -1055,22 +1062,32 @@ void PhysicsWorld::FindPairs() {
       const phys::GridEntry& a = entries[i];
       const float left = static_cast<float>(a.x) * cell, right = left + cell;
       const float top = static_cast<float>(a.z + 1) * cell;
-      const bool toRight = a.x1 >= right - reach, toLeft = a.x0 <= left + reach;
+      const float rRight = reachOf(a.x + 1, a.z), rLeftUp = reachOf(a.x - 1, a.z + 1), rUp = reachOf(a.x, a.z + 1),
+                  rRightUp = reachOf(a.x + 1, a.z + 1);
+      const bool toRight = a.x1 >= right - rRight;
+      // The cells of the next row, left to right.
+      const bool up[3] = {a.x0 <= left + rLeftUp && a.z1 >= top - rLeftUp, a.z1 >= top - rUp,
+                          a.x1 >= right - rRightUp && a.z1 >= top - rRightUp};
       if (!m.lateMeetLate && i >= grid.Split(grid.Slot(a.x, a.z))) {
         if (toRight) scanEarly(a, a.x + 1, a.z);
-        if (a.z1 >= top - reach) {
-          if (toLeft) scanEarly(a, a.x - 1, a.z + 1);
-          scanEarly(a, a.x, a.z + 1);
-          if (toRight) scanEarly(a, a.x + 1, a.z + 1);
-        }
+        for (int j = 0; j < 3; ++j)
+          if (up[j]) scanEarly(a, a.x - 1 + j, a.z + 1);
         continue;
       }
       uint32_t first, last;
       grid.Run(a.x, a.z, toRight ? 2 : 1, first, last);
       scan(a, entries + i + 1, entries + last);
-      if (a.z1 >= top - reach) {
-        grid.Run(toLeft ? a.x - 1 : a.x, a.z + 1, 1 + toLeft + toRight, first, last);
+      // Neighbouring cells of the row as one run each.
+      for (int j = 0; j < 3;) {
+        if (!up[j]) {
+          ++j;
+          continue;
+        }
+        int k = j;
+        while (k < 3 && up[k]) ++k;
+        grid.Run(a.x - 1 + j, a.z + 1, k - j, first, last);
         scan(a, entries + first, entries + last);
+        j = k;
       }
     }
   } else {
