@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/physics/geometry.h"
@@ -78,6 +80,28 @@ void RadixSort(std::vector<T>& a, std::vector<T>& tmp, KeyOf key) {
   }
   if (src != a.data()) std::copy(src, src + n, a.data());
 }
+
+// An allocator whose resize leaves the new elements of a plain type
+// unwritten, for lists made as long as the most a pass could write to them
+// and then cut to what it wrote.
+template <class T>
+struct NoInitAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = NoInitAllocator<U>;
+  };
+  NoInitAllocator() = default;
+  template <class U>
+  NoInitAllocator(const NoInitAllocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... A>
+  void construct(U* p, A&&... a) {
+    ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+  }
+};
 
 struct CellRange {
   int32_t x0 = 0, z0 = 0, x1 = -1, z1 = -1;
@@ -165,7 +189,8 @@ class Grid {
     for (size_t i = 0; i < split_.size(); ++i) split_[i] += start_[i];
     AssignGrowing(lateCursor_, split_.begin(), split_.end());
   }
-  void Fill(const GridEntry& e, uint32_t layerBit, bool late = false) {
+  // Returns the entry's place, for the caller's arrays beside the grid's.
+  uint32_t Fill(const GridEntry& e, uint32_t layerBit, bool late = false) {
     const uint32_t slot = Slot(e.x, e.z);
     const uint32_t k = late ? lateCursor_[slot]++ : cursor_[slot]++;
     reach_[slot] = std::max({reach_[slot], 0.5f * (e.x1 - e.x0), 0.5f * (e.z1 - e.z0)});
@@ -173,6 +198,7 @@ class Grid {
     entries_[k] = e;
     bx0_[k] = e.x0, bz0_[k] = e.z0, bx1_[k] = e.x1, bz1_[k] = e.z1, by0_[k] = e.y0, by1_[k] = e.y1;
     proxy_[k] = e.proxy;
+    return k;
   }
 
   // Whether a cell may hold entries (outside a dense table's area it holds

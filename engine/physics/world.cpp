@@ -127,6 +127,8 @@ PhysicsWorld::PhysicsWorld(Engine& engine, PhysicsSettings settings)
   m.widePairsScratch.reserve(4096);
   m.escaped.reserve(1024);
   m.solid.reserve(kPairs);
+  m.entryBody.reserve(kProxies);
+  m.entryFlags.reserve(kProxies);
   m.trigger.reserve(4096);
   m.touching.reserve(kPairs);
   m.touchList.reserve(kPairs);
@@ -857,12 +859,16 @@ void PhysicsWorld::BuildGrid() {
     m.grid.Count(m.range[i].x0, m.range[i].z0, l);
   }
   m.grid.Prepare();
+  m.entryBody.resize(count);
+  m.entryFlags.resize(count);
   for (size_t i = 0; i < n; ++i) {
     if (m.flags[i] & (Impl::kSkip | Impl::kBig)) continue;
     const Aabb& f = m.fat[i];
-    m.grid.Fill(
+    const uint32_t k = m.grid.Fill(
         {f.min.x, f.min.z, f.max.x, f.max.z, f.min.y, f.max.y, static_cast<uint32_t>(i), m.range[i].x0, m.range[i].z0},
         m.layerBit[i], late(i));
+    m.entryBody[k] = m.body[i];
+    m.entryFlags[k] = m.flags[i];
   }
   m.lateMeetLate = false;
   for (int layer = 0; layer < kLayerCount; ++layer)
@@ -980,8 +986,6 @@ void PhysicsWorld::FindWidePairs() {
 
 void PhysicsWorld::FindPairs() {
   Impl& m = *impl_;
-  m.solid.clear();
-  m.trigger.clear();
   const phys::Grid& grid = m.grid;
   const phys::GridEntry* entries = grid.entries().data();
   const size_t count = grid.entries().size();
@@ -991,16 +995,38 @@ void PhysicsWorld::FindPairs() {
   const uint32_t* layerBit = m.layerBit.data();
   const int32_t* body = m.body.data();
   const uint8_t* flags = m.flags.data();
-  // The rules of a pair, cheapest first: layers, same body (which also
-  // drops static-static), then trigger or solid.
+  const int32_t* entryBody = m.entryBody.data();  // the same beside the grid's entries
+  const uint8_t* entryFlags = m.entryFlags.data();
+  // The pairs are written without a branch: each goes to the next place of
+  // both lists, and the count of the list it belongs to moves on (whether
+  // it is a trigger pair, a solid one or neither is close to a coin toss
+  // in a crowd with projectiles). So both lists keep room for every pair a
+  // run of tests could make, grown before the run.
+  size_t nSolid = 0, nTrigger = 0;
+  m.solid.resize(m.solid.capacity());
+  m.trigger.resize(m.trigger.capacity());
+  Impl::Candidate* solid = m.solid.data();
+  Impl::Candidate* trigger = m.trigger.data();
+  auto room = [&](size_t more) __attribute__((always_inline)) {
+    if (nSolid + more > m.solid.size()) {
+      m.solid.resize(std::max(2 * m.solid.size(), nSolid + more));
+      solid = m.solid.data();
+    }
+    if (nTrigger + more > m.trigger.size()) {
+      m.trigger.resize(std::max(2 * m.trigger.size(), nTrigger + more));
+      trigger = m.trigger.data();
+    }
+  };
+  // The rules of a pair whose layers meet: another body (which also drops
+  // static-static), then trigger or solid.
+  auto emit = [&](uint32_t p, uint32_t q, bool otherBody, uint8_t f) __attribute__((always_inline)) {
+    solid[nSolid] = trigger[nTrigger] = {p, q};
+    nSolid += otherBody & ((f & (Impl::kTrigger | Impl::kDynamic)) == Impl::kDynamic);
+    nTrigger += otherBody & ((f & Impl::kTrigger) != 0);
+  };
   auto consider = [&](uint32_t p, uint32_t q) __attribute__((always_inline)) {
-    if (!(layerMask[p] & layerBit[q])) return;
-    if (body[p] == body[q]) return;
-    const uint8_t f = flags[p] | flags[q];
-    if (f & Impl::kTrigger)
-      m.trigger.push_back({p, q});
-    else if (f & Impl::kDynamic)
-      m.solid.push_back({p, q});
+    room(1);
+    if (layerMask[p] & layerBit[q]) emit(p, q, body[p] != body[q], flags[p] | flags[q]);
   };
   size_t tests = 0;
   // Tests one entry against a run of others, four boxes at a time where the
@@ -1013,13 +1039,17 @@ void PhysicsWorld::FindPairs() {
     tests += static_cast<size_t>(e - b);
     size_t k = static_cast<size_t>(b - entries);
     const size_t end = static_cast<size_t>(e - entries);
+    room(end - k);
+    const uint32_t meetsBits = layerMask[a.proxy];
+    const int32_t ownBody = body[a.proxy];
+    const uint8_t ownFlags = flags[a.proxy];
+    const uint32_t* layerOf = grid.layerBits();
 #if defined(__SSE2__)
     const __m128 ax0 = _mm_set1_ps(a.x0), ax1 = _mm_set1_ps(a.x1), az0 = _mm_set1_ps(a.z0), az1 = _mm_set1_ps(a.z1),
                  ay0 = _mm_set1_ps(a.y0), ay1 = _mm_set1_ps(a.y1);
     // The layers too: about half the boxes that meet in a chapter's crowd
     // are projectiles among themselves, whose layers never meet.
-    const uint32_t* layerOf = grid.layerBits();
-    const __m128i meets = _mm_set1_epi32(static_cast<int>(layerMask[a.proxy]));
+    const __m128i meets = _mm_set1_epi32(static_cast<int>(meetsBits));
     const __m128i zero = _mm_setzero_si128();
     for (; k + 4 <= end; k += 4) {
       __m128 hit = _mm_and_ps(_mm_cmple_ps(ax0, _mm_loadu_ps(X1 + k)), _mm_cmple_ps(_mm_loadu_ps(X0 + k), ax1));
@@ -1029,13 +1059,16 @@ void PhysicsWorld::FindPairs() {
           _mm_and_ps(hit, _mm_and_ps(_mm_cmple_ps(ay0, _mm_loadu_ps(Y1 + k)), _mm_cmple_ps(_mm_loadu_ps(Y0 + k), ay1)));
       const __m128i layers = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(layerOf + k)), meets);
       hit = _mm_andnot_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(layers, zero)), hit);
-      for (unsigned bits = static_cast<unsigned>(_mm_movemask_ps(hit)); bits; bits &= bits - 1)
-        consider(a.proxy, proxyOf[k + static_cast<size_t>(__builtin_ctz(bits))]);
+      for (unsigned bits = static_cast<unsigned>(_mm_movemask_ps(hit)); bits; bits &= bits - 1) {
+        const size_t j = k + static_cast<size_t>(__builtin_ctz(bits));
+        emit(a.proxy, proxyOf[j], entryBody[j] != ownBody, ownFlags | entryFlags[j]);
+      }
     }
 #endif
     for (; k < end; ++k)
-      if ((a.x0 <= X1[k]) & (X0[k] <= a.x1) & (a.z0 <= Z1[k]) & (Z0[k] <= a.z1) && a.y0 <= Y1[k] && Y0[k] <= a.y1)
-        consider(a.proxy, proxyOf[k]);
+      if ((a.x0 <= X1[k]) & (X0[k] <= a.x1) & (a.z0 <= Z1[k]) & (Z0[k] <= a.z1) && a.y0 <= Y1[k] && Y0[k] <= a.y1 &&
+          (meetsBits & layerOf[k]))
+        emit(a.proxy, proxyOf[k], entryBody[k] != ownBody, ownFlags | entryFlags[k]);
   };
   if (grid.dense()) {
     // Small against small in a table: the rest of the own cell (with the
@@ -1140,6 +1173,8 @@ void PhysicsWorld::FindPairs() {
     for (; widePair != widePairsEnd && (*widePair >> 32) == bi; ++widePair)
       consider(l, m.big[static_cast<uint32_t>(*widePair)]);
   }
+  m.solid.resize(nSolid);
+  m.trigger.resize(nTrigger);
   stats_.boxTests = static_cast<int>(tests);
 }
 

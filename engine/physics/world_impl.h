@@ -122,8 +122,10 @@ struct PhysicsWorld::Impl {
   struct Candidate {
     uint32_t a, b;
   };
-  std::vector<Candidate> solid;
-  std::vector<Candidate> trigger;
+  std::vector<Candidate, phys::NoInitAllocator<Candidate>> solid;
+  std::vector<Candidate, phys::NoInitAllocator<Candidate>> trigger;
+  std::vector<int32_t> entryBody;  // by grid entry: its proxy's `body`
+  std::vector<uint8_t> entryFlags; // and `flags`
   struct SolverBody {
     Vec3 pos;
     float invMass;
