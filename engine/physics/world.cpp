@@ -99,6 +99,15 @@ WorldShape ShapeAt(const Impl& m, uint32_t i, Vec3 c) {
   return w;
 }
 
+// Solid pairs this far apart cannot meet in a step (see Solve).
+float KeepWithin(const PhysicsSettings& s) { return std::max(s.contactOffset, 0.05f); }
+constexpr float kFarMargin = 0.1f;
+
+Impl::Ball BallOf(const Impl& m, uint32_t i) {
+  const Vec3 c = m.center[i];
+  return {c.x, c.y, c.z, m.type[i] == phys::kSphere ? m.radius[i] : 1e30f};
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -129,6 +138,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine, PhysicsSettings settings)
   m.solid.reserve(kPairs);
   m.entryBody.reserve(kProxies);
   m.entryFlags.reserve(kProxies);
+  m.entryBall.reserve(kProxies);
   m.trigger.reserve(4096);
   m.touching.reserve(kPairs);
   m.touchList.reserve(kPairs);
@@ -861,6 +871,7 @@ void PhysicsWorld::BuildGrid() {
   m.grid.Prepare();
   m.entryBody.resize(count);
   m.entryFlags.resize(count);
+  m.entryBall.resize(count);
   for (size_t i = 0; i < n; ++i) {
     if (m.flags[i] & (Impl::kSkip | Impl::kBig)) continue;
     const Aabb& f = m.fat[i];
@@ -869,6 +880,7 @@ void PhysicsWorld::BuildGrid() {
         m.layerBit[i], late(i));
     m.entryBody[k] = m.body[i];
     m.entryFlags[k] = m.flags[i];
+    m.entryBall[k] = BallOf(m, static_cast<uint32_t>(i));
   }
   m.lateMeetLate = false;
   for (int layer = 0; layer < kLayerCount; ++layer)
@@ -1019,10 +1031,17 @@ void PhysicsWorld::FindPairs() {
   };
   // The rules of a pair whose layers meet: another body (which also drops
   // static-static), then trigger or solid.
-  auto emit = [&](uint32_t p, uint32_t q, bool otherBody, uint8_t f) __attribute__((always_inline)) {
+  auto emit = [&](uint32_t p, uint32_t q, bool otherBody, uint8_t f, bool near = true) __attribute__((always_inline)) {
     solid[nSolid] = trigger[nTrigger] = {p, q};
-    nSolid += otherBody & ((f & (Impl::kTrigger | Impl::kDynamic)) == Impl::kDynamic);
+    nSolid += otherBody & near & ((f & (Impl::kTrigger | Impl::kDynamic)) == Impl::kDynamic);
     nTrigger += otherBody & ((f & Impl::kTrigger) != 0);
+  };
+  const Impl::Ball* ball = m.entryBall.data();
+  const float keepWithin = KeepWithin(settings_) + kFarMargin;
+  auto near = [&](const Impl::Ball& A, const Impl::Ball& B) __attribute__((always_inline)) {
+    const float dx = B.x - A.x, dy = B.y - A.y, dz = B.z - A.z;
+    const float reach = A.r + B.r + keepWithin;
+    return dx * dx + dy * dy + dz * dz < reach * reach;
   };
   auto consider = [&](uint32_t p, uint32_t q) __attribute__((always_inline)) {
     room(1);
@@ -1043,6 +1062,7 @@ void PhysicsWorld::FindPairs() {
     const uint32_t meetsBits = layerMask[a.proxy];
     const int32_t ownBody = body[a.proxy];
     const uint8_t ownFlags = flags[a.proxy];
+    const Impl::Ball own = BallOf(m, a.proxy);
     const uint32_t* layerOf = grid.layerBits();
 #if defined(__SSE2__)
     const __m128 ax0 = _mm_set1_ps(a.x0), ax1 = _mm_set1_ps(a.x1), az0 = _mm_set1_ps(a.z0), az1 = _mm_set1_ps(a.z1),
@@ -1061,14 +1081,14 @@ void PhysicsWorld::FindPairs() {
       hit = _mm_andnot_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(layers, zero)), hit);
       for (unsigned bits = static_cast<unsigned>(_mm_movemask_ps(hit)); bits; bits &= bits - 1) {
         const size_t j = k + static_cast<size_t>(__builtin_ctz(bits));
-        emit(a.proxy, proxyOf[j], entryBody[j] != ownBody, ownFlags | entryFlags[j]);
+        emit(a.proxy, proxyOf[j], entryBody[j] != ownBody, ownFlags | entryFlags[j], near(own, ball[j]));
       }
     }
 #endif
     for (; k < end; ++k)
       if ((a.x0 <= X1[k]) & (X0[k] <= a.x1) & (a.z0 <= Z1[k]) & (Z0[k] <= a.z1) && a.y0 <= Y1[k] && Y0[k] <= a.y1 &&
           (meetsBits & layerOf[k]))
-        emit(a.proxy, proxyOf[k], entryBody[k] != ownBody, ownFlags | entryFlags[k]);
+        emit(a.proxy, proxyOf[k], entryBody[k] != ownBody, ownFlags | entryFlags[k], near(own, ball[k]));
   };
   if (grid.dense()) {
     // Small against small in a table: the rest of the own cell (with the
@@ -1191,7 +1211,7 @@ void PhysicsWorld::Solve(float dt) {
   m.solverBodies.resize(nb);
   for (size_t b = 0; b < nb; ++b) m.solverBodies[b] = {m.pos[b], m.invMass[b], m.lock[b] * m.invMass[b], 0};
   // Pairs this far apart after the first pass cannot meet in this step.
-  const float keepWithin = std::max(touchSlop, 0.05f);
+  const float keepWithin = KeepWithin(settings_);
   // The first pass reads each candidate's shapes from the proxies and keeps
   // the ones within reach (most candidates of a crowd are not), with their
   // offsets and radii, for the passes after it; the per-contact arrays

@@ -126,6 +126,10 @@ struct PhysicsWorld::Impl {
   std::vector<Candidate, phys::NoInitAllocator<Candidate>> trigger;
   std::vector<int32_t> entryBody;  // by grid entry: its proxy's `body`
   std::vector<uint8_t> entryFlags; // and `flags`
+  struct Ball {
+    float x, y, z, r;  // a sphere's centre and radius; r huge for other shapes
+  };
+  std::vector<Ball> entryBall;
   struct SolverBody {
     Vec3 pos;
     float invMass;

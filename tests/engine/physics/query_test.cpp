@@ -436,5 +436,77 @@ INSTANTIATE_TEST_SUITE_P(Cells, EveryPairOnceTest,
                                            PairCase{50, false, "Huge"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The pair search leaves out solid pairs of spheres that lie out of the
+// solver's reach; every pair that touches must still reach the solver.
+// Isolated pairs of dynamic spheres (no motion, no gravity, so the first
+// pass sees them where they were put), at separations either side of
+// touching and in every direction, some with a static partner and some
+// wider than a cell; each touching pair is heard exactly once by each side.
+class SolidPairCounter : public Component {
+ public:
+  explicit SolidPairCounter(std::map<std::pair<int, int>, int>* counts, int id) : counts_(counts), id_(id) {}
+  void OnCollisionEnter(Collider& other) override {
+    if (auto* o = other.gameObject().GetComponent<SolidPairCounter>()) ++(*counts_)[{id_, o->id_}];
+  }
+
+ private:
+  std::map<std::pair<int, int>, int>* counts_;
+  int id_;
+};
+
+class SolidPairsTest : public ::testing::TestWithParam<PairCase> {};
+
+TEST_P(SolidPairsTest, EveryTouchingPairOfSpheresReachesTheSolverWhateverTheCellSize) {
+  const PairCase& c = GetParam();
+  Engine engine;
+  PhysicsSettings settings;
+  settings.cellSize = c.cellSize;
+  settings.gravity = Vec3(0);
+  PhysicsWorld world(engine, settings);
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> angle(0, 6.2831853f), small(0.1f, 0.5f), wide(0.6f, 1.1f), gap(-0.2f, 0.3f),
+      near(-0.03f, 0.05f), jitter(-1, 1);
+  std::map<std::pair<int, int>, int> counts;
+  std::vector<bool> touch;
+  auto sphere = [&](int id, Vec3 at, float r, bool body) {
+    GameObject& g = engine.CreateObject("S");
+    g.transform().SetPosition(at);
+    g.AddComponent<SphereCollider>().radius = r;
+    if (body) g.AddComponent<Rigidbody>();
+    g.AddComponent<SolidPairCounter>(&counts, id);
+  };
+  for (int i = 0; i < 160; ++i) {
+    // 5.5 apart: no two pairs come near, and with cells of 1 or 2 the grid
+    // is a table (with 0.5 or the far one, a hash).
+    const Vec3 at{static_cast<float>(i % 16) * 5.5f + 0.2f * jitter(rng), jitter(rng),
+                  static_cast<float>(i / 16) * 5.5f + 0.2f * jitter(rng)};
+    const float r0 = i % 7 == 3 ? wide(rng) : small(rng), r1 = small(rng);
+    float g = i % 2 ? near(rng) : gap(rng);
+    if (std::abs(g - settings.contactOffset) < 2e-3f) g += 5e-3f;  // clear of the touching limit
+    const float a = angle(rng);
+    const Vec3 dir{std::cos(a), 0.2f * jitter(rng), std::sin(a)};
+    sphere(2 * i, at, r0, true);
+    sphere(2 * i + 1, at + glm::normalize(dir) * (r0 + r1 + g), r1, i % 5 != 0);
+    touch.push_back(g < settings.contactOffset);
+  }
+  if (c.sparse) engine.CreateObject("Far").AddComponent<SphereCollider>().transform().SetPosition({1e5f, 0, -1e5f});
+  engine.Frame(0.02f);
+  int touching = 0;
+  for (int i = 0; i < 160; ++i) {
+    touching += touch[static_cast<size_t>(i)];
+    for (const auto& key : {std::pair{2 * i, 2 * i + 1}, std::pair{2 * i + 1, 2 * i}}) {
+      const auto it = counts.find(key);
+      EXPECT_EQ(it == counts.end() ? 0 : it->second, touch[static_cast<size_t>(i)] ? 1 : 0) << "pair " << i;
+    }
+  }
+  EXPECT_EQ(counts.size(), static_cast<size_t>(2 * touching));  // and nothing else
+  EXPECT_GT(touching, 40);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, SolidPairsTest,
+                         ::testing::Values(PairCase{0.5f, false, "HalfUnit"}, PairCase{1, false, "Program"},
+                                           PairCase{2, false, "Default"}, PairCase{2, true, "DefaultSparse"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace eng::testing_physics
