@@ -80,15 +80,52 @@ Quat Slerp(Quat a, Quat b, float t) {
   return SlerpUnclamped(a, b, Clamp01(t));
 }
 
+namespace {
+// Polynomials of the classic single-precision math library, within about
+// 1e-7 of the true values: the crowd's turn runs them for every enemy
+// every step, where the library calls cost more than the rest of the turn.
+float AtanOf(float x) {
+  const float sign = x < 0 ? -1.0f : 1.0f;
+  x = std::fabs(x);
+  float y = 0;
+  if (x > 2.414213562373095f) {  // tan(3 pi / 8)
+    y = kPi / 2;
+    x = -1.0f / x;
+  } else if (x > 0.414213562373095f) {  // tan(pi / 8)
+    y = kPi / 4;
+    x = (x - 1.0f) / (x + 1.0f);
+  }
+  const float z = x * x;
+  y += (((8.05374449538e-2f * z - 1.38776856032e-1f) * z + 1.99777106478e-1f) * z - 3.33329491539e-1f) * z * x + x;
+  return sign * y;
+}
+// |x| <= pi / 4.
+void SinCosOf(float x, float& s, float& c) {
+  const float z = x * x;
+  s = ((-1.9515295891e-4f * z + 8.3321608736e-3f) * z - 1.6666654611e-1f) * z * x + x;
+  c = ((2.443315711809948e-5f * z - 1.388731625493765e-3f) * z + 4.166664568298827e-2f) * z * z - 0.5f * z + 1.0f;
+}
+}  // namespace
+
 Quat SlerpAboutY(Quat a, Quat b, float t) {
   // In the (w, y) plane both are unit vectors; the slerp turns `a` toward
-  // `b` (the nearer of b and -b) by t of the angle between them.
+  // `b` (the nearer of b and -b) by t of the angle between them, which
+  // then lies within a quarter turn.
   if (a.w * b.w + a.y * b.y < 0) b = -b;
   const float c = a.w * b.w + a.y * b.y;
   const float s = a.w * b.y - a.y * b.w;  // sine of the angle from a to b
-  const float phi = std::atan2(s, c) * Clamp01(t);
-  const float cp = std::cos(phi), sp = std::sin(phi);
-  return glm::normalize(Quat(a.w * cp - a.y * sp, 0, a.y * cp + a.w * sp, 0));
+  const float phi = AtanOf(s / c) * Clamp01(t);
+  float sp, cp;
+  if (std::fabs(phi) <= kPi / 4) {
+    SinCosOf(phi, sp, cp);
+  } else {
+    float sh, ch;
+    SinCosOf(phi / 2, sh, ch);
+    sp = 2 * sh * ch;
+    cp = ch * ch - sh * sh;
+  }
+  // Unit to float rounding, as `a` is.
+  return Quat(a.w * cp - a.y * sp, 0, a.y * cp + a.w * sp, 0);
 }
 
 Quat RotateTowards(Quat from, Quat to, float maxDegrees) {

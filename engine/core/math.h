@@ -56,8 +56,9 @@ float SignedAngle(Vec3 a, Vec3 b, Vec3 axis);
 Quat Slerp(Quat a, Quat b, float t);
 Quat SlerpUnclamped(Quat a, Quat b, float t);
 // Slerp of two turns about the vertical axis alone (x = z = 0 in both), in
-// closed form: the same rotation to float rounding, one arctangent and one
-// sine and cosine instead of the general path's arccosine and three sines.
+// closed form: the same rotation to float rounding (within about 2e-7), by
+// polynomials instead of the general path's arccosine and three sines.
+// Only `b`'s direction counts: it need not be of unit length.
 Quat SlerpAboutY(Quat a, Quat b, float t);
 // Turns `from` toward `to` by at most maxDegrees (never overshoots).
 Quat RotateTowards(Quat from, Quat to, float maxDegrees);

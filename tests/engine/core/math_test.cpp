@@ -21,10 +21,13 @@ TEST(MathTest, SlerpAboutYIsTheSlerpOfTwoTurnsAboutTheVerticalAxis) {
   for (const YawTurn& c : cases) {
     const Quat a = Euler(0, c.from, 0), b = Euler(0, c.to, 0);
     const Quat want = Slerp(a, b, c.t), got = SlerpAboutY(a, b, c.t);
+    const Quat scaled = SlerpAboutY(a, b * 7.5f, c.t);  // the length of `b` does not count
+    EXPECT_NEAR(glm::dot(scaled, got), 1, 1e-6f);
     // The same rotation (q and -q turn alike) to float rounding.
     const float sign = glm::dot(want, got) < 0 ? -1.0f : 1.0f;
     for (int i = 0; i < 4; ++i)
       EXPECT_NEAR(got[i] * sign, want[i], 2e-6f) << c.from << " to " << c.to << " by " << c.t << ", component " << i;
+    EXPECT_NEAR(glm::length(got), 1, 1e-6f);
     EXPECT_EQ(got.x, 0);
     EXPECT_EQ(got.z, 0);
   }
