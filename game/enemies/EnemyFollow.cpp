@@ -67,23 +67,35 @@ void EnemyFollow::FollowTarget() {
 void EnemyFollow::FollowTarget(eng::Vec3 self) {
   direction = player->transform().position() - self;
   // The turn about the vertical axis only, by the yaw of the direction:
-  // (1 + cos, sin) of the yaw, normalised, is the rotation by half of it.
-  float planar = std::sqrt(direction.x * direction.x + direction.z * direction.z);
-  eng::Quat yaw = eng::Identity();
+  // (1 + cos, sin) of the yaw is the rotation by half of it, up to its
+  // length; times the planar length that is (planar + z, x), no division.
+  const float planar = std::sqrt(direction.x * direction.x + direction.z * direction.z);
+  float w = 1, y = 0;  // no planar direction: the identity
   if (planar > 1e-6f) {
-    float w = 1 + direction.z / planar, y = direction.x / planar;
-    float length = std::sqrt(w * w + y * y);
-    yaw = length > 1e-6f ? eng::Quat(w / length, 0, y / length, 0) : eng::Quat(0, 0, 1, 0);
+    w = planar + direction.z;
+    y = direction.x;
+    if (w * w + y * y <= 1e-12f * planar * planar) {  // straight behind: a half turn
+      w = 0;
+      y = 1;
+    }
   }
   const eng::Quat current = transform().rotation();
+  const float t = rotateSpeed * eng::Time::fixedDeltaTime();
   // Already facing it within a hair (where the turn would only nudge the
   // last bits of the rotation): nothing to turn.
-  if (std::fabs(glm::dot(current, yaw)) > 1 - std::numeric_limits<float>::epsilon()) return;
-  // An enemy turns about the vertical axis alone (unless a black hole
-  // tipped it), so the turn takes the closed form.
-  const float t = rotateSpeed * eng::Time::fixedDeltaTime();
-  transform().SetRotation(current.x == 0 && current.z == 0 ? eng::SlerpAboutY(current, yaw, t)
-                                                           : eng::Slerp(current, yaw, t));
+  constexpr float kHair = 1 - std::numeric_limits<float>::epsilon();
+  if (current.x == 0 && current.z == 0) {
+    // An enemy turns about the vertical axis alone (unless a black hole
+    // tipped it): the closed form, which takes the yaw at any length.
+    const float d = current.w * w + current.y * y;
+    if (d * d > kHair * kHair * (w * w + y * y)) return;
+    transform().SetRotation(eng::SlerpAboutY(current, eng::Quat(w, 0, y, 0), t));
+    return;
+  }
+  const float length = std::sqrt(w * w + y * y);
+  const eng::Quat yaw(w / length, 0, y / length, 0);
+  if (std::fabs(glm::dot(current, yaw)) > kHair) return;
+  transform().SetRotation(eng::Slerp(current, yaw, t));
 }
 
 bool EnemyFollow::NeedsRelocation(eng::Vec3 self) const {
