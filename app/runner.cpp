@@ -488,6 +488,7 @@ int Run(const Options& given) {
   eng::Engine::Config config;
   config.seed = options.seed;
   config.simulatedClock = options.headless || !options.recordFile.empty();
+  config.drawn = !options.headless;  // only the window draws
   eng::Engine engine(config);
   engine.time().clockEpoch = clockEpoch;
   eng::Log::SetMinLevel(eng::LogLevel::Warning);

@@ -152,6 +152,7 @@ class FrameScene {
     eng::Engine::Config c;
     c.seed = 1;
     c.simulatedClock = true;
+    c.drawn = false;  // no renderer, as in the headless program
     return c;
   }
 

@@ -61,6 +61,10 @@ class Engine {
     uint64_t seed = 1;
     float fixedDeltaTime = 0.02f;
     bool simulatedClock = false;  // Time::Now() follows the frames (repeatable runs)
+    // False when nothing will ever draw this engine's frames (a headless
+    // run): effects then keep only what the game reads (when a burst ends),
+    // not the particles' and trails' paths.
+    bool drawn = true;
   };
   Engine() : Engine(Config{}) {}
   explicit Engine(Config config);
@@ -143,6 +147,7 @@ class Engine {
 
   // The seed the run's generator started from.
   uint64_t seed() const { return config_.seed; }
+  bool drawn() const { return config_.drawn; }
 
  private:
   friend class GameObject;

@@ -7,7 +7,9 @@ namespace eng {
 
 // --- BurstEffect -----------------------------------------------------------------
 
-BurstEffect::~BurstEffect() { RenderRegistry<BurstEffect>::Remove(*this); }
+BurstEffect::~BurstEffect() {
+  RenderRegistry<BurstEffect>::Remove(*this);
+}
 
 float BurstEffect::NextUnit() {
   // xorshift32: effects keep their own stream so that drawing them never
@@ -21,6 +23,17 @@ float BurstEffect::NextUnit() {
 void BurstEffect::Play() {
   int n = std::max(count, 0);
   particles_.resize(static_cast<size_t>(n));  // grows only past the largest burst so far
+  if (!gameObject().engine().drawn()) {
+    // Nothing draws the particles: only their lifetimes count (they say
+    // when the burst ends), drawn from the stream in the same order.
+    for (Particle& p : particles_) {
+      for (int k = 0; k < 5; ++k) NextUnit();  // direction, speed, colour
+      p.age = 0;
+      p.lifetime = std::max(0.01f, lifetimeMin + (lifetimeMax - lifetimeMin) * NextUnit());
+    }
+    alive_ = n;
+    return;
+  }
   Vec3 origin = transform().position();
   for (Particle& p : particles_) {
     Vec3 dir{NextUnit() * 2 - 1, NextUnit() * 2 - 1, NextUnit() * 2 - 1};
@@ -71,12 +84,15 @@ void BurstEffect::Update() {
   float dt = gameObject().engine().time().deltaTime;
   if (dt <= 0) return;
   float keep = std::max(0.0f, 1 - drag * dt);
+  const bool drawn = gameObject().engine().drawn();
   int alive = 0;
   for (Particle& p : particles_) {
     if (p.age >= p.lifetime) continue;
     p.age += dt;
-    p.velocity = p.velocity * keep + gravity * dt;
-    p.position += p.velocity * dt;
+    if (drawn) {
+      p.velocity = p.velocity * keep + gravity * dt;
+      p.position += p.velocity * dt;
+    }
     if (p.age < p.lifetime) ++alive;
   }
   alive_ = alive;
@@ -88,7 +104,9 @@ void BurstEffect::Update() {
 
 // --- TrailRenderer ------------------------------------------------------------------
 
-TrailRenderer::~TrailRenderer() { RenderRegistry<TrailRenderer>::Remove(*this); }
+TrailRenderer::~TrailRenderer() {
+  RenderRegistry<TrailRenderer>::Remove(*this);
+}
 
 void TrailRenderer::Clear() {
   head_ = 0;
@@ -105,13 +123,17 @@ void TrailRenderer::OnDisable() {
   RenderRegistry<TrailRenderer>::Remove(*this);
 }
 
-Vec3 TrailRenderer::GetPosition(int i) const { return points_[(head_ + i) % kMaxPoints].position; }
+Vec3 TrailRenderer::GetPosition(int i) const {
+  return points_[(head_ + i) % kMaxPoints].position;
+}
 
 float TrailRenderer::AgeOf(int i, double now) const {
   return static_cast<float>(now - points_[(head_ + i) % kMaxPoints].time);
 }
 
 void TrailRenderer::LateUpdate() {
+  // Only drawing reads the points.
+  if (!gameObject().engine().drawn()) return;
   double now = gameObject().engine().time().time;
   // Points older than the trail's time fall off the tail.
   while (count_ > 0 && now - points_[head_].time > time) {
@@ -133,6 +155,8 @@ void TrailRenderer::LateUpdate() {
 
 // --- WorldText ----------------------------------------------------------------------
 
-WorldText::~WorldText() { RenderRegistry<WorldText>::Remove(*this); }
+WorldText::~WorldText() {
+  RenderRegistry<WorldText>::Remove(*this);
+}
 
 }  // namespace eng

@@ -183,5 +183,36 @@ TEST_F(EffectsTest, WorldTextGrowsWithItsObjectsScale) {
   EXPECT_NEAR(Distance(list.quadInstances()[0].c00, list.quadInstances()[0].c11), small * 2, 1e-4f);
 }
 
+// A headless run draws nothing: a burst keeps only its particles'
+// lifetimes, and still switches its object off in the frame its
+// longest-lived particle dies.
+TEST(UndrawnEffectsTest, ABurstNobodyDrawsStillEndsWithItsLongestLivedParticle) {
+  Engine engine(Engine::Config{.drawn = false});
+  GameObject& object = engine.CreateObject("BloodExplosion");
+  object.SetActive(false);
+  BurstEffect& burst = object.AddComponent<BurstEffect>();
+  burst.count = 30;
+  burst.lifetimeMin = 0.5f;
+  burst.lifetimeMax = 1.0f;
+  object.SetActive(true);
+  ASSERT_EQ(burst.aliveCount(), 30);
+  float longest = 0, shortest = 2;
+  for (const auto& p : burst.particles()) {
+    longest = std::max(longest, p.lifetime);
+    shortest = std::min(shortest, p.lifetime);
+  }
+  EXPECT_GE(shortest, 0.5f);
+  EXPECT_LE(longest, 1.0f);
+  EXPECT_LT(shortest, longest) << "each particle has a lifetime of its own";
+  const float dt = 1 / 60.0f;
+  int frames = 0;
+  for (float age = 0; age < longest; age += dt) ++frames;
+  for (int i = 0; i < frames - 1; ++i) engine.Frame(dt);
+  EXPECT_TRUE(object.activeSelf());
+  EXPECT_GT(burst.aliveCount(), 0);
+  engine.Frame(dt);
+  EXPECT_FALSE(object.activeSelf());
+}
+
 }  // namespace
 }  // namespace eng::test
