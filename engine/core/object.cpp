@@ -17,6 +17,10 @@ void Transform::MarkDirty() {
   // A dirty node's descendants are dirty too, so stopping here is safe.
   if (dirty_) return;
   dirty_ = true;
+  MarkChildrenDirty();
+}
+
+void Transform::MarkChildrenDirty() {
   if (childrenDirty_) return;
   for (Transform* c : children_) c->MarkDirty();
   childrenDirty_ = true;
@@ -70,12 +74,32 @@ void Transform::SetLocalScale(Vec3 s) {
   MarkDirty();
 }
 
+// A root, or a child of a parent at the identity, that is up to date
+// takes its new world pose at once, as Refresh would compute it: a crowd's
+// bodies are moved and turned every step, then read, and the recomputing
+// of the rest of the pose would only repeat what it holds.
 void Transform::SetPosition(Vec3 p) {
-  SetLocalPosition(parent_ && !parent_->IdentityWorld() ? parent_->InverseTransformPoint(p) : p);
+  if (parent_ && !parent_->IdentityWorld()) {
+    SetLocalPosition(parent_->InverseTransformPoint(p));
+    return;
+  }
+  localPosition_ = p;
+  if (dirty_) return;  // Refresh will (and the children are stale already)
+  worldPosition_ = parent_ ? Vec3{0, 0, 0} + p : p;
+  identityWorld_ = IsIdentity(worldPosition_, worldRotation_, worldScale_);
+  MarkChildrenDirty();
 }
 
 void Transform::SetRotation(Quat q) {
-  SetLocalRotation(parent_ && !parent_->IdentityWorld() ? glm::inverse(parent_->rotation()) * q : q);
+  if (parent_ && !parent_->IdentityWorld()) {
+    SetLocalRotation(glm::inverse(parent_->rotation()) * q);
+    return;
+  }
+  localRotation_ = glm::normalize(q);
+  if (dirty_) return;
+  worldRotation_ = parent_ ? glm::normalize(localRotation_) : localRotation_;
+  identityWorld_ = IsIdentity(worldPosition_, worldRotation_, worldScale_);
+  MarkChildrenDirty();
 }
 
 void Transform::SetPositionAndRotation(Vec3 p, Quat q) {

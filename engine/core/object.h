@@ -99,6 +99,7 @@ class Transform {
   friend class GameObject;
   friend class Engine;
   void MarkDirty();
+  void MarkChildrenDirty();
   void Refresh() const;
   // Whether the world pose is exactly the identity (no offset, turn or
   // scale: a pool's holder): a child's local pose is then its world pose,

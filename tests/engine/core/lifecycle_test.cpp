@@ -259,6 +259,7 @@ TEST_F(LifecycleTest, ChildrenFollowEveryMoveWhetherReadBetweenMovesOrNot) {
   parent.transform().SetPosition({2, 0, 0});  // twice, nothing read between
   EXPECT_TRUE(near(grandchild.transform().position(), {2, 1, 1}));
   parent.transform().SetPosition({3, 0, 0});  // after a read
+  EXPECT_TRUE(near(parent.transform().position(), {3, 0, 0}));
   EXPECT_TRUE(near(child.transform().position(), {3, 0, 1}));
   EXPECT_TRUE(near(grandchild.transform().position(), {3, 1, 1}));
   parent.transform().SetRotation(Euler(0, 90, 0));
