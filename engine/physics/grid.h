@@ -133,7 +133,6 @@ class Grid {
     start_.reserve(4 * entries + 4097);
     cursor_.reserve(4 * entries + 4096);
     split_.reserve(4 * entries + 4096);
-    reach_.reserve(4 * entries + 4096);
     lateCursor_.reserve(4 * entries + 4096);
   }
 
@@ -172,7 +171,6 @@ class Grid {
     }
     AssignGrowing(start_, size + 1, 0u);
     AssignGrowing(split_, size, 0u);
-    AssignGrowing(reach_, size, kNoReach);
     entries_.resize(entries);
     for (auto* v : {&bx0_, &bz0_, &bx1_, &bz1_, &by0_, &by1_}) v->resize(entries);
     proxy_.resize(entries);
@@ -193,7 +191,6 @@ class Grid {
   uint32_t Fill(const GridEntry& e, uint32_t layerBit, bool late = false) {
     const uint32_t slot = Slot(e.x, e.z);
     const uint32_t k = late ? lateCursor_[slot]++ : cursor_[slot]++;
-    reach_[slot] = std::max({reach_[slot], 0.5f * (e.x1 - e.x0), 0.5f * (e.z1 - e.z0)});
     layer_[k] = layerBit;
     entries_[k] = e;
     bx0_[k] = e.x0, bz0_[k] = e.z0, bx1_[k] = e.x1, bz1_[k] = e.z1, by0_[k] = e.y0, by1_[k] = e.y1;
@@ -227,10 +224,6 @@ class Grid {
   // The early entries of a slot: [First, Split).
   uint32_t First(uint32_t slot) const { return start_[slot]; }
   uint32_t Split(uint32_t slot) const { return split_[slot]; }
-  // The largest half width of a slot's entries (kNoReach when it has none):
-  // none reaches further than that past the border of its cell.
-  static constexpr float kNoReach = -1e30f;
-  float Reach(uint32_t slot) const { return reach_[slot]; }
   const GridEntry* begin(uint32_t slot) const { return entries_.data() + start_[slot]; }
   const GridEntry* end(uint32_t slot) const { return entries_.data() + start_[slot + 1]; }
   const std::vector<GridEntry>& entries() const { return entries_; }
@@ -257,7 +250,6 @@ class Grid {
   std::vector<uint32_t> start_;
   std::vector<uint32_t> cursor_;
   std::vector<uint32_t> split_, lateCursor_;  // per slot: end of the early entries; where the next late one goes
-  std::vector<float> reach_;
   std::vector<GridEntry> entries_;
   std::vector<float> bx0_, bz0_, bx1_, bz1_, by0_, by1_;
   std::vector<uint32_t> proxy_, layer_;

@@ -888,8 +888,6 @@ void PhysicsWorld::BuildGrid() {
   BuildWideGrid();
   m.gridBounds = bounds;
   m.smallReach = reach;
-  m.reachSlack = 1e-4f + 1e-6f * std::max({std::abs(bounds.min.x), std::abs(bounds.max.x), std::abs(bounds.min.z),
-                                           std::abs(bounds.max.z), m.grid.cellSize()});
   m.gridCount = n;
   m.gridValid = true;
 }
@@ -1053,16 +1051,23 @@ void PhysicsWorld::FindPairs() {
   // no branch per box), then the rules for the boxes that hit, in order.
   const float *X0 = grid.x0(), *Z0 = grid.z0(), *X1 = grid.x1(), *Z1 = grid.z1(), *Y0 = grid.y0(), *Y1 = grid.y1();
   const uint32_t* proxyOf = grid.proxies();
-  auto scan = [&](const phys::GridEntry& a, const phys::GridEntry* b, const phys::GridEntry* e)
+  // What a scan reads of the proxy it tests, once per proxy.
+  struct Side {
+    uint32_t meets;
+    int32_t body;
+    uint8_t flags;
+    Impl::Ball ball;
+  };
+  auto scan = [&](const phys::GridEntry& a, const Side& side, const phys::GridEntry* b, const phys::GridEntry* e)
                   __attribute__((always_inline)) {
     tests += static_cast<size_t>(e - b);
     size_t k = static_cast<size_t>(b - entries);
     const size_t end = static_cast<size_t>(e - entries);
     room(end - k);
-    const uint32_t meetsBits = layerMask[a.proxy];
-    const int32_t ownBody = body[a.proxy];
-    const uint8_t ownFlags = flags[a.proxy];
-    const Impl::Ball own = BallOf(m, a.proxy);
+    const uint32_t meetsBits = side.meets;
+    const int32_t ownBody = side.body;
+    const uint8_t ownFlags = side.flags;
+    const Impl::Ball own = side.ball;
     const uint32_t* layerOf = grid.layerBits();
 #if defined(__SSE2__)
     const __m128 ax0 = _mm_set1_ps(a.x0), ax1 = _mm_set1_ps(a.x1), az0 = _mm_set1_ps(a.z0), az1 = _mm_set1_ps(a.z1),
@@ -1094,53 +1099,40 @@ void PhysicsWorld::FindPairs() {
     // Small against small in a table: the rest of the own cell (with the
     // right neighbour) is one run of entries, the cells of the next row
     // another. A neighbour cell is only worth a look when the entry comes
-    // within that cell's reach of its border (the half width of its widest
-    // entry, with an allowance for rounding): nothing filed there starts
-    // further in. A crowd of small bodies thus looks at about half its
-    // neighbour cells, whatever the widest proxy of the grid.
+    // within `reach` of its border: nothing filed there starts further in.
     //
     // A late entry (a projectile, see BuildGrid) meets no other late one
     // unless some late layers meet each other: the rest of its own cell
     // holds only late ones, and of the cells ahead it needs only the early
     // part. Every pair is still looked at once, from the side filed first.
-    const float cell = grid.cellSize(), slack = m.reachSlack;
-    auto reachOf = [&](int32_t x, int32_t z) __attribute__((always_inline)) {
-      return grid.Contains(x, z) ? grid.Reach(grid.Slot(x, z)) + slack : phys::Grid::kNoReach;
-    };
-    auto scanEarly = [&](const phys::GridEntry& a, int32_t x, int32_t z) __attribute__((always_inline)) {
+    const float cell = grid.cellSize(), reach = m.smallReach;
+    auto scanEarly = [&](const phys::GridEntry& a, const Side& side, int32_t x, int32_t z)
+                         __attribute__((always_inline)) {
+      if (!grid.Contains(x, z)) return;
       const uint32_t slot = grid.Slot(x, z);
-      scan(a, entries + grid.First(slot), entries + grid.Split(slot));
+      scan(a, side, entries + grid.First(slot), entries + grid.Split(slot));
     };
     for (size_t i = 0; i < count; ++i) {
       const phys::GridEntry& a = entries[i];
       const float left = static_cast<float>(a.x) * cell, right = left + cell;
       const float top = static_cast<float>(a.z + 1) * cell;
-      const float rRight = reachOf(a.x + 1, a.z), rLeftUp = reachOf(a.x - 1, a.z + 1), rUp = reachOf(a.x, a.z + 1),
-                  rRightUp = reachOf(a.x + 1, a.z + 1);
-      const bool toRight = a.x1 >= right - rRight;
-      // The cells of the next row, left to right.
-      const bool up[3] = {a.x0 <= left + rLeftUp && a.z1 >= top - rLeftUp, a.z1 >= top - rUp,
-                          a.x1 >= right - rRightUp && a.z1 >= top - rRightUp};
+      const bool toRight = a.x1 >= right - reach, toLeft = a.x0 <= left + reach;
+      const Side side{layerMask[a.proxy], entryBody[i], entryFlags[i], ball[i]};
       if (!m.lateMeetLate && i >= grid.Split(grid.Slot(a.x, a.z))) {
-        if (toRight) scanEarly(a, a.x + 1, a.z);
-        for (int j = 0; j < 3; ++j)
-          if (up[j]) scanEarly(a, a.x - 1 + j, a.z + 1);
+        if (toRight) scanEarly(a, side, a.x + 1, a.z);
+        if (a.z1 >= top - reach) {
+          if (toLeft) scanEarly(a, side, a.x - 1, a.z + 1);
+          scanEarly(a, side, a.x, a.z + 1);
+          if (toRight) scanEarly(a, side, a.x + 1, a.z + 1);
+        }
         continue;
       }
       uint32_t first, last;
       grid.Run(a.x, a.z, toRight ? 2 : 1, first, last);
-      scan(a, entries + i + 1, entries + last);
-      // Neighbouring cells of the row as one run each.
-      for (int j = 0; j < 3;) {
-        if (!up[j]) {
-          ++j;
-          continue;
-        }
-        int k = j;
-        while (k < 3 && up[k]) ++k;
-        grid.Run(a.x - 1 + j, a.z + 1, k - j, first, last);
-        scan(a, entries + first, entries + last);
-        j = k;
+      scan(a, side, entries + i + 1, entries + last);
+      if (a.z1 >= top - reach) {
+        grid.Run(toLeft ? a.x - 1 : a.x, a.z + 1, 1 + toLeft + toRight, first, last);
+        scan(a, side, entries + first, entries + last);
       }
     }
   } else {
@@ -1173,14 +1165,15 @@ void PhysicsWorld::FindPairs() {
     const uint32_t l = m.big[bi];
     const Aabb& fl = m.fat[l];
     const phys::GridEntry el{fl.min.x, fl.min.z, fl.max.x, fl.max.z, fl.min.y, fl.max.y, l, 0, 0};
+    const Side side{layerMask[l], body[l], flags[l], BallOf(m, l)};
     const phys::CellRange r{m.range[l].x0 - 1, m.range[l].z0 - 1, m.range[l].x1 + 1, m.range[l].z1 + 1};
     if (r.Count() > static_cast<int64_t>(count)) {
-      scan(el, entries, entries + count);
+      scan(el, side, entries, entries + count);
     } else if (grid.dense()) {
       for (int32_t z = r.z0; z <= r.z1; ++z) {
         uint32_t first, last;
         grid.Run(r.x0, z, r.x1 - r.x0 + 1, first, last);
-        scan(el, entries + first, entries + last);
+        scan(el, side, entries + first, entries + last);
       }
     } else {
       for (int32_t z = r.z0; z <= r.z1; ++z)

@@ -115,7 +115,6 @@ struct PhysicsWorld::Impl {
   bool gridValid = false;
   phys::Aabb gridBounds;          // union of the table's entries (small proxies)
   float smallReach = 0;           // largest half width of a small proxy
-  float reachSlack = 0;           // rounding allowance of the cells' reach at the grid's coordinates
   bool lateMeetLate = false;      // whether some layers of the grid's late entries meet each other
 
   // --- contacts of the step ---
