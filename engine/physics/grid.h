@@ -182,10 +182,21 @@ class Grid {
     split_[slot] += !late;  // for now the early entries' count
   }
   void Prepare() {
-    for (size_t i = 1; i < start_.size(); ++i) start_[i] += start_[i - 1];
-    AssignGrowing(cursor_, start_.begin(), start_.end() - 1);
-    for (size_t i = 0; i < split_.size(); ++i) split_[i] += start_[i];
-    AssignGrowing(lateCursor_, split_.begin(), split_.end());
+    // One pass over the slots (a dense table has thousands, every step):
+    // the running start, and from it both cursors and the split.
+    const size_t slots = split_.size();
+    for (auto* v : {&cursor_, &lateCursor_}) {  // every slot is written below
+      if (slots > v->capacity()) v->reserve(std::max(slots, 2 * v->capacity()));
+      v->resize(slots);
+    }
+    uint32_t run = 0;  // start_[0] is 0: Count adds into the slot after its own
+    for (size_t i = 0; i < slots; ++i) {
+      cursor_[i] = run;
+      split_[i] += run;
+      lateCursor_[i] = split_[i];
+      run += start_[i + 1];
+      start_[i + 1] = run;
+    }
   }
   // Returns the entry's place, for the caller's arrays beside the grid's.
   uint32_t Fill(const GridEntry& e, uint32_t layerBit, bool late = false) {
