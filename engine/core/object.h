@@ -119,9 +119,10 @@ class Transform {
   mutable Quat worldRotation_{1, 0, 0, 0};
   mutable Vec3 worldScale_{1, 1, 1};
   mutable bool dirty_ = false;
-  // Every child is known to be dirty already (set by MarkDirty, cleared
-  // when a child refreshes; one joins dirty): moving again need not visit them, so
-  // a crowd whose bodies nobody reads (headless) moves without reading them.
+  // Every child is known to be dirty already (set when they are marked,
+  // cleared when one of them refreshes; a child joins dirty): moving again
+  // need not visit them, so a crowd whose bodies nobody reads (headless)
+  // moves without touching them.
   mutable bool childrenDirty_ = false;
   mutable bool identityWorld_ = true;
 };

@@ -36,6 +36,13 @@ void AssignGrowing(std::vector<T>& v, size_t n, const T& value) {
   if (n > v.capacity()) v.reserve(std::max(n, 2 * v.capacity()));
   v.assign(n, value);
 }
+// v.resize(n), growing the same way; for lists whose every element is
+// written next.
+template <class T>
+void ResizeGrowing(std::vector<T>& v, size_t n) {
+  if (n > v.capacity()) v.reserve(std::max(n, 2 * v.capacity()));
+  v.resize(n);
+}
 template <class T, class It>
 void AssignGrowing(std::vector<T>& v, It first, It last) {
   const size_t n = static_cast<size_t>(last - first);
@@ -185,10 +192,8 @@ class Grid {
     // One pass over the slots (a dense table has thousands, every step):
     // the running start, and from it both cursors and the split.
     const size_t slots = split_.size();
-    for (auto* v : {&cursor_, &lateCursor_}) {  // every slot is written below
-      if (slots > v->capacity()) v->reserve(std::max(slots, 2 * v->capacity()));
-      v->resize(slots);
-    }
+    ResizeGrowing(cursor_, slots);
+    ResizeGrowing(lateCursor_, slots);
     uint32_t run = 0;  // start_[0] is 0: Count adds into the slot after its own
     for (size_t i = 0; i < slots; ++i) {
       cursor_[i] = run;
