@@ -9,8 +9,9 @@
 #
 # Defaults: 8 seeds per chapter, 4 campaigns of at most 80 runs (a campaign
 # ends once it has won chapter 11), 5 programs at a time, the release
-# build's program. Every program runs under `taskset -c 4-14` (the machine
-# is shared: cores 0 and 1 are CI's, 2 and 3 are kept quiet for timing). The
+# build's program. Every program runs under `taskset -c $BALANCE_CPUS`
+# (default 5-14 on a machine with more than five cores: cores 0 and 1 are
+# CI's, 2 to 4 are kept quiet for timing; unpinned on smaller ones). The
 # table goes to stdout and, with --out, to a file; --keep DIR keeps the
 # saves, traces and summaries there; --data DIR plays another copy of
 # data/ (HORDEFIELD_DATA_DIR), to compare values without rebuilding. Not
@@ -61,7 +62,7 @@ for c in $chapters; do
 done
 if [ ! -x "$program" ]; then
   echo "balance.sh: no program at $program" >&2
-  echo "  build it: cmake --preset release && taskset -c 4-14 cmake --build --preset release --target hordefield -j 4" >&2
+  echo "  build it: cmake --preset release && taskset -c 5-14 cmake --build --preset release --target hordefield -j 4" >&2
   exit 2
 fi
 
@@ -81,20 +82,23 @@ fi
 
 # A run limit well past any chapter's boss: a run that reaches it is a
 # "timeout" in the table.
+if [ -z "${BALANCE_CPUS:-}" ] && [ "$(nproc)" -gt 5 ]; then BALANCE_CPUS=5-14; fi
+export BALANCE_CPUS="${BALANCE_CPUS:-}"
 export BALANCE_PROGRAM="$program" BALANCE_WORK="$work" BALANCE_MINUTES=20 BALANCE_RUNS="$campaign_runs"
 
 # One job: "fresh CHAPTER SEED" (a fresh save, one run) or "campaign SEED".
 run_one() {
-  local dir
+  local dir pin=()
+  [ -n "$BALANCE_CPUS" ] && pin=(taskset -c "$BALANCE_CPUS")
   if [ "$1" = fresh ]; then
     dir="$BALANCE_WORK/fresh-$2-$3"
     rm -rf "$dir" && mkdir -p "$dir"
-    taskset -c 4-14 "$BALANCE_PROGRAM" --headless --bot --chapter "$2" --seed "$3" --minutes "$BALANCE_MINUTES" \
+    "${pin[@]}" "$BALANCE_PROGRAM" --headless --bot --chapter "$2" --seed "$3" --minutes "$BALANCE_MINUTES" \
       --save-dir "$dir" --trace "$dir/run.trace" > "$dir/summary.json" 2> "$dir/stderr.txt" || true
   else
     dir="$BALANCE_WORK/campaign-$2"
     rm -rf "$dir" && mkdir -p "$dir"
-    taskset -c 4-14 "$BALANCE_PROGRAM" --headless --bot --runs "$BALANCE_RUNS" --seed "$2" \
+    "${pin[@]}" "$BALANCE_PROGRAM" --headless --bot --runs "$BALANCE_RUNS" --seed "$2" \
       --minutes "$BALANCE_MINUTES" --save-dir "$dir" --trace "$dir/run.trace" > "$dir/summary.json" \
       2> "$dir/stderr.txt" || true
   fi
