@@ -18,7 +18,15 @@ target_link_options(hordefield PRIVATE
   # The game's data files, read from /data like a folder on the desktop.
   --preload-file ${PROJECT_SOURCE_DIR}/data@/data
   # Debian's HTML minifier step is broken: we emit .js and ship our own page.
-  --closure 0)
+  --closure 0
+  # Binaryen's -O3 inlines every function that has one caller, whatever its
+  # size: the physics step became one 55 kB function, the chapter's scene
+  # builder 136 kB and main 90 kB. Engines compile such giants late and badly
+  # (the optimising tier works a function at a time on a thread of its own):
+  # under node a sixth of the run went into that compiler, near half of it
+  # on those two that run once, and the giant step ran slower than its parts
+  # do. Parts of more than this many bytes stay functions, as on the desktop.
+  -sBINARYEN_EXTRA_PASSES=--one-caller-inline-max-function-size=500)
 set_target_properties(hordefield PROPERTIES SUFFIX ".js"
   LINK_DEPENDS "${web_dir}/pre.js;${PROJECT_SOURCE_DIR}/data")
 file(GLOB web_data CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/*.json)
