@@ -90,13 +90,13 @@ class Engine {
   void ForEachComponent(Fn&& fn) const {
     for (Component* c : components_)
       if (c && !c->destroyed_)
-        if (auto* t = dynamic_cast<T*>(c)) fn(*t);
+        if (T* t = ComponentAs<T>(c)) fn(*t);
   }
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
     for (Component* c : components_)
       if (c && !c->destroyed_ && (includeInactive || c->gameObject().activeInHierarchy()))
-        if (auto* t = dynamic_cast<T*>(c)) return t;
+        if (T* t = ComponentAs<T>(c)) return t;
     return nullptr;
   }
   GameObject* Find(std::string_view name) const;  // active objects only

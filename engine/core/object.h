@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -214,6 +215,18 @@ class Component {
   uint32_t hookSlot_[3] = {kNoSlot, kNoSlot, kNoSlot};
 };
 
+// `c` as a T, or null: what dynamic_cast<T*> answers. A final T has no
+// subclasses, so the exact type says it in one compare, where dynamic_cast
+// walks the class tree (a miss, the common case of a component lookup, the
+// whole of it; on the web every step is a call).
+template <class T>
+T* ComponentAs(Component* c) {
+  if constexpr (std::is_final_v<T>)
+    return c && typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+  else
+    return dynamic_cast<T*>(c);
+}
+
 class GameObject {
  public:
   GameObject(Engine& engine, std::string name);
@@ -251,7 +264,7 @@ class GameObject {
   template <class T>
   T* GetComponent() const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (T* t = ComponentAs<T>(c.get())) return t;
     return nullptr;
   }
   template <class T>
@@ -321,7 +334,7 @@ template <class T>
 void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
   if (!includeInactive && !activeInHierarchy_) return;
   for (auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    if (T* t = ComponentAs<T>(c.get())) out.push_back(t);
   for (Transform* child : transform_.children()) child->gameObject().GetComponentsInChildren<T>(out, includeInactive);
 }
 

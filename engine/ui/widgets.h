@@ -32,7 +32,7 @@ enum class RenderMode : uint8_t {
   WorldSpace,          // a panel in the world (health bars over heads)
 };
 
-class Canvas : public Component {
+class Canvas final : public Component {
  public:
   Vec2 referenceResolution{1080, 1920};
   int sortingOrder = 0;
@@ -58,7 +58,7 @@ class Canvas : public Component {
   static std::vector<Canvas*>& ActiveList();
 };
 
-class RectTransform : public Component {
+class RectTransform final : public Component {
  public:
   Vec2 anchorMin{0.5f, 0.5f};
   Vec2 anchorMax{0.5f, 0.5f};

@@ -21,7 +21,7 @@ namespace game {
 class HealthBar;
 class FloatDamageText;
 
-class EnemyProperties : public eng::Component {
+class EnemyProperties final : public eng::Component {
  public:
   // Fields in the game's declaration order.
   float hp = 10;      // maximum health of this copy (rewritten by the scaling)
