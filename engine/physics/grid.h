@@ -134,9 +134,9 @@ class Grid {
   // Room for `entries` entries and the largest table Reset makes for them.
   void Reserve(size_t entries) {
     entries_.reserve(entries);
-    for (auto* v : {&bx0_, &bz0_, &bx1_, &bz1_, &by0_, &by1_}) v->reserve(entries);
-    proxy_.reserve(entries);
-    layer_.reserve(entries);
+    for (auto* v : {&bx0_, &bz0_, &bx1_, &bz1_, &by0_, &by1_}) v->reserve(entries + kPad);
+    proxy_.reserve(entries + kPad);
+    layer_.reserve(entries + kPad);
     start_.reserve(4 * entries + 4097);
     cursor_.reserve(4 * entries + 4096);
     split_.reserve(4 * entries + 4096);
@@ -179,9 +179,17 @@ class Grid {
     AssignGrowing(start_, size + 1, 0u);
     AssignGrowing(split_, size, 0u);
     entries_.resize(entries);
-    for (auto* v : {&bx0_, &bz0_, &bx1_, &bz1_, &by0_, &by1_}) v->resize(entries);
-    proxy_.resize(entries);
-    layer_.resize(entries);
+    // The arrays of fields run kPad entries past the last one, with bounds
+    // that meet nothing and no layer, so that a scan may read four at a
+    // time up to its end.
+    for (auto* v : {&bx0_, &bz0_, &bx1_, &bz1_, &by0_, &by1_}) {
+      ResizeGrowing(*v, entries + kPad);
+      std::fill(v->end() - kPad, v->end(), std::nanf(""));
+    }
+    ResizeGrowing(proxy_, entries + kPad);
+    ResizeGrowing(layer_, entries + kPad);
+    std::fill(proxy_.end() - kPad, proxy_.end(), 0u);
+    std::fill(layer_.end() - kPad, layer_.end(), 0u);
   }
   void Count(int32_t x, int32_t z, bool late = false) {
     const uint32_t slot = Slot(x, z);
@@ -244,7 +252,8 @@ class Grid {
   const GridEntry* end(uint32_t slot) const { return entries_.data() + start_[slot + 1]; }
   const std::vector<GridEntry>& entries() const { return entries_; }
   // The same bounds and proxies, one array per field (for tests four at a
-  // time).
+  // time), each readable kPad entries past the last.
+  static constexpr size_t kPad = 3;
   const float* x0() const { return bx0_.data(); }
   const float* z0() const { return bz0_.data(); }
   const float* x1() const { return bx1_.data(); }

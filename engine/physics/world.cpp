@@ -1076,7 +1076,11 @@ void PhysicsWorld::FindPairs() {
     // are projectiles among themselves, whose layers never meet.
     const __m128i meets = _mm_set1_epi32(static_cast<int>(meetsBits));
     const __m128i zero = _mm_setzero_si128();
-    for (; k + 4 <= end; k += 4) {
+    // The last one to three boxes too, as a four whose lanes past the end
+    // are cut off (the grid's arrays may be read that far): a scan is often
+    // short, and a branchy loop for its tail cost as much as the rest.
+    const __m128i lane = _mm_setr_epi32(0, 1, 2, 3);
+    for (; k < end; k += 4) {
       __m128 hit = _mm_and_ps(_mm_cmple_ps(ax0, _mm_loadu_ps(X1 + k)), _mm_cmple_ps(_mm_loadu_ps(X0 + k), ax1));
       hit =
           _mm_and_ps(hit, _mm_and_ps(_mm_cmple_ps(az0, _mm_loadu_ps(Z1 + k)), _mm_cmple_ps(_mm_loadu_ps(Z0 + k), az1)));
@@ -1084,16 +1088,19 @@ void PhysicsWorld::FindPairs() {
           _mm_and_ps(hit, _mm_and_ps(_mm_cmple_ps(ay0, _mm_loadu_ps(Y1 + k)), _mm_cmple_ps(_mm_loadu_ps(Y0 + k), ay1)));
       const __m128i layers = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(layerOf + k)), meets);
       hit = _mm_andnot_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(layers, zero)), hit);
+      const __m128i left = _mm_set1_epi32(static_cast<int>(end - k));
+      hit = _mm_and_ps(hit, _mm_castsi128_ps(_mm_cmplt_epi32(lane, left)));
       for (unsigned bits = static_cast<unsigned>(_mm_movemask_ps(hit)); bits; bits &= bits - 1) {
         const size_t j = k + static_cast<size_t>(__builtin_ctz(bits));
         emit(a.proxy, proxyOf[j], entryBody[j] != ownBody, ownFlags | entryFlags[j], near(own, ball[j]));
       }
     }
-#endif
+#else
     for (; k < end; ++k)
       if ((a.x0 <= X1[k]) & (X0[k] <= a.x1) & (a.z0 <= Z1[k]) & (Z0[k] <= a.z1) && a.y0 <= Y1[k] && Y0[k] <= a.y1 &&
           (meetsBits & layerOf[k]))
         emit(a.proxy, proxyOf[k], entryBody[k] != ownBody, ownFlags | entryFlags[k], near(own, ball[k]));
+#endif
   };
   if (grid.dense()) {
     // Small against small in a table: the rest of the own cell (with the
