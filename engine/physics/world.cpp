@@ -161,15 +161,19 @@ PhysicsWorld::PhysicsWorld(Engine& engine, PhysicsSettings settings)
   m.invMass.reserve(kProxies + 1);
   m.bodyState.reserve(kProxies + 1);
   m.solverBodies.reserve(kProxies + 1);
-  for (auto* v : {&m.slotOf, &m.generationOf, &m.yieldGeneration, &m.yieldStart, &m.yieldCursor, &m.pairStart, &m.pairCursor})
-    v->reserve(kProxies + 1);
+  for (auto* v : {&m.keptStart, &m.keptCursor, &m.leanFirst, &m.leanCount, &m.pairStart, &m.pairCursor})
+    v->reserve(kProxies + 2);
+  m.keptInvMass.reserve(kProxies + 1);
+  m.leanOwnInvMass.reserve(kProxies + 1);
+  m.bodyRemap.reserve(kProxies + 1);
+  m.staticLeans.reserve(4096);
   m.solverContacts.reserve(kPairs);
   m.active.reserve(kPairs);
   m.normal.reserve(kPairs);
   m.gap.reserve(kPairs);
-  m.yields.reserve(kPairs);
-  m.lean.reserve(kPairs);
-  m.leanStart.reserve(kProxies + 1);
+  // Two sides per touch.
+  m.lean.reserve(2 * kPairs);
+  m.leanSide.reserve(2 * kPairs);
 
   engine_.SetService<PhysicsWorld>(this);
   hookId_ = engine_.AddHook(HookStage::FixedStep, [this] { Step(engine_.time().fixedDeltaTime); });
@@ -588,42 +592,66 @@ class YieldBatch {
 void PhysicsWorld::PrepareYields() {
   Impl& m = *impl_;
   const size_t nb = m.bodyMeta.size();
-  m.leanStart.resize(nb + 1);
-  // At most one lean per touch kept: room for all of them, then written in
-  // place (the array is only ever read up to leanStart[nb]).
-  if (m.lean.size() < m.yields.size()) {
-    if (m.yields.size() > m.lean.capacity()) m.lean.reserve(std::max(m.yields.size(), 2 * m.lean.capacity()));
-    m.lean.resize(m.yields.size());
-  }
+  phys::AssignGrowing(m.leanFirst, nb, 0u);
+  phys::AssignGrowing(m.leanCount, nb, 0u);
+  phys::AssignGrowing(m.leanOwnInvMass, nb, 0.0f);
   Impl::Lean* lean = m.lean.data();
-  uint32_t count = 0;
-  const size_t slots = m.yieldStart.size();
-  for (size_t b = 0; b < nb; ++b) {
-    m.leanStart[b] = count;
-    const Vec3 want = m.want[b];
-    if (m.invMass[b] <= 0 || (want.x == 0 && want.y == 0 && want.z == 0)) continue;
-    const uint32_t slot = m.bodyMeta[b].slot;
-    if (static_cast<size_t>(slot) + 1 >= slots || m.yieldGeneration[slot] != m.bodySlots[slot].generation) continue;
-    const float own = m.invMass[b];
-    for (uint32_t k = m.yieldStart[slot], e = m.yieldStart[slot + 1]; k < e; ++k) {
-      const Impl::Yield& y = m.yields[k];
-      int32_t other = -1;
-      if (y.otherBody != Impl::kNoBody) {
-        const Impl::Slot& s = m.bodySlots[y.otherBody];
-        if (s.generation != y.otherGeneration) continue;  // it left the world
-        other = static_cast<int32_t>(s.dense);
-      } else if (m.proxySlots[y.otherProxy].generation != y.otherGeneration) {
-        continue;
+  Impl::LeanSide* side = m.leanSide.data();
+  const uint32_t* start = m.keptStart.data();
+  const size_t kept = m.keptBodies;
+  // A static side whose collider left is passed over, as is a body that
+  // left (and its own touches).
+  bool gone = false;
+  for (const uint32_t k : m.staticLeans)
+    if (m.proxySlots[side[k].proxySlot].generation != side[k].proxyGeneration) {
+      lean[k].other = Impl::kGoneSide;
+      gone = true;
+    }
+  if (m.bodiesRemapped || gone) {
+    // Closed up in place, in order; the others' scratch bodies renamed.
+    const int32_t* remap = m.bodiesRemapped ? m.bodyRemap.data() : nullptr;
+    uint32_t w = 0;
+    for (size_t i = 0; i < kept; ++i) {
+      const int32_t b = remap ? remap[i] : static_cast<int32_t>(i);
+      if (b < 0) continue;
+      const uint32_t from = w;
+      for (uint32_t k = start[i], e = start[i + 1]; k < e; ++k) {
+        Impl::Lean l = lean[k];
+        if (l.other == Impl::kGoneSide) continue;
+        if (l.other >= 0 && remap) {
+          l.other = remap[l.other];
+          if (l.other < 0) continue;
+        }
+        side[w] = side[k];
+        lean[w++] = l;
       }
-      const float otherInvMass = y.otherInvMass;
-      // Between equal masses (a crowd of one kind) the share is exactly 1,
-      // without the division.
-      const float share = otherInvMass <= 0 || otherInvMass == own ? 1.0f
-                                                                   : std::min(1.0f, 2 * own / (own + otherInvMass));
-      lean[count++] = {y.out, std::max(0.0f, y.away) + y.gap, share, y.away, y.gap, other};
+      m.leanFirst[b] = from;
+      m.leanCount[b] = w - from;
+      m.leanOwnInvMass[b] = m.keptInvMass[i];
+    }
+  } else {
+    for (size_t i = 0; i < kept; ++i) {
+      m.leanFirst[i] = start[i];
+      m.leanCount[i] = start[i + 1] - start[i];
+      m.leanOwnInvMass[i] = m.keptInvMass[i];
     }
   }
-  m.leanStart[nb] = count;
+  m.bodiesRemapped = false;
+  // Only a dynamic body that moves yields; a body whose mass changed since
+  // gets its shares again.
+  for (size_t b = 0; b < nb; ++b) {
+    const Vec3 want = m.want[b];
+    const float own = m.invMass[b];
+    if (own <= 0 || (want.x == 0 && want.y == 0 && want.z == 0)) {
+      m.leanCount[b] = 0;
+      continue;
+    }
+    if (own == m.leanOwnInvMass[b]) continue;
+    for (uint32_t k = m.leanFirst[b], e = k + m.leanCount[b]; k < e; ++k) {
+      const float otherInvMass = side[k].otherInvMass;
+      lean[k].share = otherInvMass <= 0 || otherInvMass == own ? 1.0f : std::min(1.0f, 2 * own / (own + otherInvMass));
+    }
+  }
 }
 
 void PhysicsWorld::Step(float dt) {
@@ -650,8 +678,12 @@ void PhysicsWorld::Step(float dt) {
     m.deadProxies = 0;
   }
   if (m.deadBodies) {
+    // Where each body of the last step's touch record went.
+    phys::ResizeGrowing(m.bodyRemap, m.bodyMeta.size());
+    m.bodiesRemapped = true;
     size_t w = 0;
     for (size_t i = 0; i < m.bodyMeta.size(); ++i) {
+      m.bodyRemap[i] = m.bodyMeta[i].dead ? -1 : static_cast<int32_t>(w);
       if (m.bodyMeta[i].dead) continue;
       m.bodyMeta[w] = m.bodyMeta[i];
       m.bodySlots[m.bodyMeta[w].slot].dense = static_cast<uint32_t>(w);
@@ -745,7 +777,8 @@ void PhysicsWorld::Step(float dt) {
   PrepareYields();
   {
     Impl::Lean* lean = m.lean.data();
-    const uint32_t* leanStart = m.leanStart.data();
+    const uint32_t* leanFirst = m.leanFirst.data();
+    const uint32_t* leanCount = m.leanCount.data();
     YieldBatch first([&m](uint32_t b, Vec3 move, bool bent) {
       m.firstMove[b] = move;
       m.bent[b] = bent;
@@ -753,8 +786,8 @@ void PhysicsWorld::Step(float dt) {
     for (size_t b = 0; b < nb; ++b) {
       m.bent[b] = 0;
       m.firstMove[b] = m.want[b];
-      const uint32_t count = leanStart[b + 1] - leanStart[b];
-      if (count) first.Add(static_cast<uint32_t>(b), lean + leanStart[b], count, m.want[b]);
+      const uint32_t count = leanCount[b];
+      if (count) first.Add(static_cast<uint32_t>(b), lean + leanFirst[b], count, m.want[b]);
     }
     first.Flush();
     // The bent ones again, against how far each neighbour goes in this
@@ -764,8 +797,8 @@ void PhysicsWorld::Step(float dt) {
     YieldBatch second([&m](uint32_t b, Vec3 move, bool) { m.want[b] = move; });
     for (size_t b = 0; b < nb; ++b) {
       if (!m.bent[b]) continue;
-      Impl::Lean* l = lean + leanStart[b];
-      Impl::Lean* last = lean + leanStart[b + 1];
+      Impl::Lean* l = lean + leanFirst[b];
+      Impl::Lean* last = l + leanCount[b];
       uint32_t changed = 0;
       for (; l != last; ++l)
         if (l->other >= 0) {
@@ -777,7 +810,7 @@ void PhysicsWorld::Step(float dt) {
           l->limit = limit;
         }
       if (changed)
-        second.Add(static_cast<uint32_t>(b), lean + leanStart[b], leanStart[b + 1] - leanStart[b], m.want[b]);
+        second.Add(static_cast<uint32_t>(b), lean + leanFirst[b], leanCount[b], m.want[b]);
       else
         m.want[b] = m.firstMove[b];
     }
@@ -1360,68 +1393,66 @@ void PhysicsWorld::WriteBack() {
 void PhysicsWorld::RememberTouches() {
   Impl& m = *impl_;
   const size_t nb = m.bodyMeta.size();
-  // Scratch body -> body slot and generation (the anchor has none).
-  m.slotOf.resize(nb + 1);
-  m.generationOf.resize(nb + 1);
-  for (size_t b = 0; b < nb; ++b) {
-    const uint32_t slot = m.bodyMeta[b].slot;
-    m.slotOf[b] = slot;
-    m.generationOf[b] = m.bodySlots[slot].generation;
-  }
-  m.slotOf[nb] = Impl::kNoBody;
-  m.generationOf[nb] = 0;
-  phys::AssignGrowing(m.yieldGeneration, m.bodySlots.size(), 0u);
-  for (size_t b = 0; b < nb; ++b) m.yieldGeneration[m.slotOf[b]] = m.generationOf[b];
   // How far each body went this step, read once per body here instead of
   // twice per touch below.
   m.moved.resize(nb + 1);
   for (size_t b = 0; b <= nb; ++b) m.moved[b] = m.pos[b] - m.pos0[b];
-  const uint32_t* slotOf = m.slotOf.data();
   const Impl::SolverContact* contacts = m.solverContacts.data();
   // The touching contacts only, in order, from the solver's list.
   const uint32_t* touchList = m.touchList.data();
   const uint32_t* candidateOf = m.active.data();
   const size_t nt = m.touchList.size();
-  // Grouped by body slot with a counting sort: count, then place.
-  const size_t slots = m.bodySlots.size();
-  phys::AssignGrowing(m.yieldStart, slots + 1, 0u);
-  uint32_t* start = m.yieldStart.data();
+  // Grouped by scratch body with a counting sort: count, then place. The
+  // anchor's count goes to a place of its own past the end, unused.
+  phys::AssignGrowing(m.keptStart, nb + 2, 0u);
+  uint32_t* start = m.keptStart.data();
   for (size_t t = 0; t < nt; ++t) {
-    const uint32_t a = touchList[t];
-    const uint32_t sa = slotOf[contacts[a].ba], sb = slotOf[contacts[a].bb];
-    if (sa != Impl::kNoBody) ++start[sa + 1];
-    if (sb != Impl::kNoBody) ++start[sb + 1];
+    const Impl::SolverContact& c = contacts[touchList[t]];
+    ++start[c.ba + 1];
+    ++start[c.bb + 1];
   }
-  for (size_t s = 1; s <= slots; ++s) start[s] += start[s - 1];
-  phys::AssignGrowing(m.yieldCursor, m.yieldStart.begin(), m.yieldStart.end() - 1);
-  uint32_t* cursor = m.yieldCursor.data();
-  m.yields.resize(m.yieldStart[slots]);
-  Impl::Yield* yields = m.yields.data();
+  for (size_t b = 1; b <= nb; ++b) start[b] += start[b - 1];
+  phys::AssignGrowing(m.keptCursor, m.keptStart.begin(), m.keptStart.begin() + static_cast<std::ptrdiff_t>(nb));
+  uint32_t* cursor = m.keptCursor.data();
+  phys::ResizeGrowing(m.lean, start[nb]);
+  phys::ResizeGrowing(m.leanSide, start[nb]);
+  Impl::Lean* lean = m.lean.data();
+  Impl::LeanSide* side = m.leanSide.data();
+  const float* invMass = m.invMass.data();
+  m.staticLeans.clear();
   for (size_t t = 0; t < nt; ++t) {
     const uint32_t a = touchList[t];
     const Impl::SolverContact& c = contacts[a];
     const uint32_t body[2] = {c.ba, c.bb};
     for (int s = 0; s < 2; ++s) {
-      const uint32_t own = slotOf[body[s]];
-      if (own == Impl::kNoBody) continue;
+      const uint32_t own = body[s];
+      if (own == nb) continue;
       const uint32_t ob = body[1 - s];
-      Impl::Yield& y = yields[cursor[own]++];
-      y.out = s == 0 ? m.normal[a] : -m.normal[a];
-      y.away = glm::dot(m.moved[ob], y.out);
-      y.gap = std::max(0.0f, m.gap[a]);
-      y.otherBody = slotOf[ob];
-      y.otherGeneration = m.generationOf[ob];
-      if (y.otherBody == Impl::kNoBody) {
-        // A static side: remember its collider instead, which may leave.
-        const uint32_t k = candidateOf[a];
-        const uint32_t proxy = s == 0 ? m.solid[k].b : m.solid[k].a;
-        y.otherBody = Impl::kNoBody;
-        y.otherProxy = m.meta[proxy].slot;
-        y.otherGeneration = m.proxySlots[y.otherProxy].generation;
+      const uint32_t k = cursor[own]++;
+      const Vec3 out = s == 0 ? m.normal[a] : -m.normal[a];
+      const float away = glm::dot(m.moved[ob], out);
+      const float gap = std::max(0.0f, m.gap[a]);
+      const float ownInvMass = invMass[own], otherInvMass = invMass[ob];
+      // Between equal masses (a crowd of one kind) the share is exactly 1,
+      // without the division.
+      const float share = otherInvMass <= 0 || otherInvMass == ownInvMass
+                              ? 1.0f
+                              : std::min(1.0f, 2 * ownInvMass / (ownInvMass + otherInvMass));
+      lean[k] = {out, std::max(0.0f, away) + gap, share, away, gap, ob == nb ? -1 : static_cast<int32_t>(ob)};
+      side[k].otherInvMass = otherInvMass;
+      if (ob == nb) {
+        // A static side: its collider may leave before the next step.
+        const uint32_t cand = candidateOf[a];
+        const uint32_t proxy = s == 0 ? m.solid[cand].b : m.solid[cand].a;
+        side[k].proxySlot = m.meta[proxy].slot;
+        side[k].proxyGeneration = m.proxySlots[side[k].proxySlot].generation;
+        m.staticLeans.push_back(k);
       }
-      y.otherInvMass = m.invMass[ob];
     }
   }
+  phys::ResizeGrowing(m.keptInvMass, nb);
+  std::copy(invMass, invMass + nb, m.keptInvMass.begin());
+  m.keptBodies = nb;
 }
 
 // ---------------------------------------------------------------------------

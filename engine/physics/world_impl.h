@@ -154,37 +154,39 @@ struct PhysicsWorld::Impl {
   std::vector<Vec3> normal;         // of a touching one: its normal in the last pass
   std::vector<float> gap;           // of a touching one: separation left by the last pass
 
-  // --- what a step leaves for the next one, by body slot ---
-  // A dynamic body's MovePosition yields to the bodies it touched in the
-  // last step (see PhysicsWorld::PrepareYields). Each touch is kept twice,
-  // once from each body's side, grouped by body slot.
-  static constexpr uint32_t kNoBody = ~0u;
-  struct Yield {
-    Vec3 out;                 // from this body toward the other
-    float away;               // how far the other moved away from this one in that step
-    float gap;                // separation left after that step (0 when still overlapping)
-    uint32_t otherBody;       // body slot of the other side, kNoBody for a static one
-    uint32_t otherProxy;      // for a static side: its collider's proxy slot
-    uint32_t otherGeneration; // of that body slot, or of that proxy slot
-    float otherInvMass;
-  };
-  std::vector<Yield> yields;
-  // Per body slot: the generation of the body whose touches were kept
-  // there, so that a body given a slot since freed does not take them.
-  std::vector<uint32_t> yieldGeneration;
-  // This step's view of them, by scratch body: the touches whose other side
-  // is still there, with how far the move may approach each one.
+  // --- what a step leaves for the next one ---
+  // A dynamic body's move yields to the bodies it touched in the last step
+  // (see PhysicsWorld::PrepareYields). Each touch is kept twice, once from
+  // each body's side, grouped by the body's scratch index of that step,
+  // already in the form the next step's walks read; the next step only
+  // follows the bodies that left since (the scratch arrays keep their
+  // order when compacted) and drops the touches of those.
   struct Lean {
-    Vec3 out;
+    Vec3 out;     // from this body toward the other
     float limit;  // max(0, away) + gap, the approach allowed
     float share;  // of the excess approach given up (1 toward heavier sides)
-    float away, gap;
+    float away;   // how far the other moved away from this one in that step
+    float gap;    // separation left after that step (0 when still overlapping)
     int32_t other;  // scratch body of the other side, -1 for a static one
   };
+  static constexpr int32_t kGoneSide = -2;  // a static side whose collider left
+  struct LeanSide {
+    float otherInvMass;  // of that step, for a share worked out again
+    uint32_t proxySlot, proxyGeneration;  // of a static side's collider
+  };
   std::vector<Lean> lean;
-  std::vector<uint32_t> leanStart;
-  std::vector<uint32_t> yieldStart, yieldCursor;
-  std::vector<uint32_t> slotOf, generationOf;  // scratch body -> body slot, generation
+  std::vector<LeanSide> leanSide;
+  std::vector<uint32_t> keptStart;     // by scratch body of the step that kept them: its range
+  std::vector<uint32_t> keptCursor;
+  std::vector<float> keptInvMass;      // and its inverse mass then (its shares' own side)
+  std::vector<uint32_t> staticLeans;   // the ones with a static side
+  size_t keptBodies = 0;
+  std::vector<int32_t> bodyRemap;      // scratch body of the last step -> this step's, -1 gone
+  bool bodiesRemapped = false;
+  // This step's view, by scratch body: its touches (none when it does not
+  // yield) and its inverse mass when they were kept.
+  std::vector<uint32_t> leanFirst, leanCount;
+  std::vector<float> leanOwnInvMass;
   std::vector<Vec3> moved;                     // scratch body -> its displacement this step
 
   // --- tracked pairs (enter / stay / exit) ---
