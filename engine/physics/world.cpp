@@ -166,14 +166,13 @@ PhysicsWorld::PhysicsWorld(Engine& engine, PhysicsSettings settings)
   m.keptInvMass.reserve(kProxies + 1);
   m.leanOwnInvMass.reserve(kProxies + 1);
   m.bodyRemap.reserve(kProxies + 1);
-  m.staticLeans.reserve(4096);
+  m.staticSides.reserve(4096);
   m.solverContacts.reserve(kPairs);
   m.active.reserve(kPairs);
   m.normal.reserve(kPairs);
   m.gap.reserve(kPairs);
   // Two sides per touch.
   m.lean.reserve(2 * kPairs);
-  m.leanSide.reserve(2 * kPairs);
 
   engine_.SetService<PhysicsWorld>(this);
   hookId_ = engine_.AddHook(HookStage::FixedStep, [this] { Step(engine_.time().fixedDeltaTime); });
@@ -596,15 +595,14 @@ void PhysicsWorld::PrepareYields() {
   phys::AssignGrowing(m.leanCount, nb, 0u);
   phys::AssignGrowing(m.leanOwnInvMass, nb, 0.0f);
   Impl::Lean* lean = m.lean.data();
-  Impl::LeanSide* side = m.leanSide.data();
   const uint32_t* start = m.keptStart.data();
   const size_t kept = m.keptBodies;
   // A static side whose collider left is passed over, as is a body that
   // left (and its own touches).
   bool gone = false;
-  for (const uint32_t k : m.staticLeans)
-    if (m.proxySlots[side[k].proxySlot].generation != side[k].proxyGeneration) {
-      lean[k].other = Impl::kGoneSide;
+  for (const Impl::StaticSide& st : m.staticSides)
+    if (m.proxySlots[st.proxySlot].generation != st.proxyGeneration) {
+      lean[st.lean].other = Impl::kGoneSide;
       gone = true;
     }
   if (m.bodiesRemapped || gone) {
@@ -622,7 +620,6 @@ void PhysicsWorld::PrepareYields() {
           l.other = remap[l.other];
           if (l.other < 0) continue;
         }
-        side[w] = side[k];
         lean[w++] = l;
       }
       m.leanFirst[b] = from;
@@ -638,7 +635,7 @@ void PhysicsWorld::PrepareYields() {
   }
   m.bodiesRemapped = false;
   // Only a dynamic body that moves yields; a body whose mass changed since
-  // gets its shares again.
+  // gets its shares again (the other side's inverse mass as it was then).
   for (size_t b = 0; b < nb; ++b) {
     const Vec3 want = m.want[b];
     const float own = m.invMass[b];
@@ -648,7 +645,7 @@ void PhysicsWorld::PrepareYields() {
     }
     if (own == m.leanOwnInvMass[b]) continue;
     for (uint32_t k = m.leanFirst[b], e = k + m.leanCount[b]; k < e; ++k) {
-      const float otherInvMass = side[k].otherInvMass;
+      const float otherInvMass = lean[k].other >= 0 ? m.leanOwnInvMass[lean[k].other] : 0.0f;
       lean[k].share = otherInvMass <= 0 || otherInvMass == own ? 1.0f : std::min(1.0f, 2 * own / (own + otherInvMass));
     }
   }
@@ -1415,11 +1412,9 @@ void PhysicsWorld::RememberTouches() {
   phys::AssignGrowing(m.keptCursor, m.keptStart.begin(), m.keptStart.begin() + static_cast<std::ptrdiff_t>(nb));
   uint32_t* cursor = m.keptCursor.data();
   phys::ResizeGrowing(m.lean, start[nb]);
-  phys::ResizeGrowing(m.leanSide, start[nb]);
   Impl::Lean* lean = m.lean.data();
-  Impl::LeanSide* side = m.leanSide.data();
   const float* invMass = m.invMass.data();
-  m.staticLeans.clear();
+  m.staticSides.clear();
   for (size_t t = 0; t < nt; ++t) {
     const uint32_t a = touchList[t];
     const Impl::SolverContact& c = contacts[a];
@@ -1439,14 +1434,11 @@ void PhysicsWorld::RememberTouches() {
                               ? 1.0f
                               : std::min(1.0f, 2 * ownInvMass / (ownInvMass + otherInvMass));
       lean[k] = {out, std::max(0.0f, away) + gap, share, away, gap, ob == nb ? -1 : static_cast<int32_t>(ob)};
-      side[k].otherInvMass = otherInvMass;
       if (ob == nb) {
         // A static side: its collider may leave before the next step.
         const uint32_t cand = candidateOf[a];
-        const uint32_t proxy = s == 0 ? m.solid[cand].b : m.solid[cand].a;
-        side[k].proxySlot = m.meta[proxy].slot;
-        side[k].proxyGeneration = m.proxySlots[side[k].proxySlot].generation;
-        m.staticLeans.push_back(k);
+        const uint32_t slot = m.meta[s == 0 ? m.solid[cand].b : m.solid[cand].a].slot;
+        m.staticSides.push_back({k, slot, m.proxySlots[slot].generation});
       }
     }
   }

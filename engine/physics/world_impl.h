@@ -170,21 +170,21 @@ struct PhysicsWorld::Impl {
     int32_t other;  // scratch body of the other side, -1 for a static one
   };
   static constexpr int32_t kGoneSide = -2;  // a static side whose collider left
-  struct LeanSide {
-    float otherInvMass;  // of that step, for a share worked out again
-    uint32_t proxySlot, proxyGeneration;  // of a static side's collider
+  struct StaticSide {
+    uint32_t lean;                        // the touch
+    uint32_t proxySlot, proxyGeneration;  // of the static side's collider
   };
   std::vector<Lean> lean;
-  std::vector<LeanSide> leanSide;
   std::vector<uint32_t> keptStart;     // by scratch body of the step that kept them: its range
   std::vector<uint32_t> keptCursor;
-  std::vector<float> keptInvMass;      // and its inverse mass then (its shares' own side)
-  std::vector<uint32_t> staticLeans;   // the ones with a static side
+  std::vector<float> keptInvMass;      // and its inverse mass then (the shares' either side)
+  std::vector<StaticSide> staticSides;
   size_t keptBodies = 0;
   std::vector<int32_t> bodyRemap;      // scratch body of the last step -> this step's, -1 gone
   bool bodiesRemapped = false;
   // This step's view, by scratch body: its touches (none when it does not
-  // yield) and its inverse mass when they were kept.
+  // yield) and its inverse mass when they were kept (0 for a body that
+  // joined since).
   std::vector<uint32_t> leanFirst, leanCount;
   std::vector<float> leanOwnInvMass;
   std::vector<Vec3> moved;                     // scratch body -> its displacement this step
