@@ -39,6 +39,20 @@ constexpr uint8_t kBodyKinematic = 1, kBodyRotated = 2, kBodyMoved = 4;
 
 bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
+// A body's component and its object's transform lie anywhere on the heap,
+// and the loops over bodies and colliders read little of each: they ask
+// for the ones a few places ahead (the component first, then, once that
+// has come, the transform it leads to).
+constexpr size_t kAhead = 8;
+void Prefetch(const void* p, int lines) {
+  for (int l = 0; l < lines; ++l) __builtin_prefetch(static_cast<const char*>(p) + 64 * l);
+}
+template <class ComponentAt>
+void PrefetchAhead(size_t i, size_t n, ComponentAt at) {
+  if (i + 2 * kAhead < n) Prefetch(at(i + 2 * kAhead), 2);
+  if (i + kAhead < n) Prefetch(&at(i + kAhead)->gameObject().transform(), 3);
+}
+
 phys::LocalShape LocalOf(const Collider& c) {
   phys::LocalShape s;
   s.center = c.center;
@@ -705,7 +719,9 @@ void PhysicsWorld::Step(float dt) {
   m.firstMove.resize(nb + 1);
   m.bent.resize(nb + 1);
   m.anchor = nb;
+  auto bodyAt = [&m](size_t b) { return m.bodyMeta[b].rb; };
   for (size_t b = 0; b < nb; ++b) {
+    PrefetchAhead(b, nb, bodyAt);
     Rigidbody& rb = *m.bodyMeta[b].rb;
     const Transform& tf = rb.transform();
     Vec3 p = tf.position();
@@ -827,7 +843,10 @@ void PhysicsWorld::Step(float dt) {
 
   // --- 3. proxies: read colliders and transforms (statics may have moved) ---
   const size_t n = m.meta.size();
+  auto colliderAt = [&m](size_t i) { return m.meta[i].collider; };
   for (size_t i = 0; i < n; ++i) {
+    PrefetchAhead(i, n, colliderAt);
+    if (i + kAhead < n && m.meta[i + kAhead].rb) Prefetch(m.meta[i + kAhead].rb, 2);
     int32_t b = static_cast<int32_t>(nb);
     if (Rigidbody* rb = m.meta[i].rb; rb && rb->world_ == this) b = static_cast<int32_t>(m.bodySlots[rb->bodySlot_].dense);
     SyncProxy(m, static_cast<uint32_t>(i), b, true);
@@ -1359,7 +1378,9 @@ void PhysicsWorld::Solve(float dt) {
 void PhysicsWorld::WriteBack() {
   Impl& m = *impl_;
   const size_t nb = m.bodyMeta.size();
+  auto bodyAt = [&m](size_t b) { return m.bodyMeta[b].rb; };
   for (size_t b = 0; b < nb; ++b) {
+    PrefetchAhead(b, nb, bodyAt);
     Rigidbody& rb = *m.bodyMeta[b].rb;
     Transform& tf = rb.transform();
     const uint8_t state = m.bodyState[b];
