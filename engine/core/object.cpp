@@ -26,15 +26,15 @@ void Transform::MarkChildrenDirty() {
   childrenDirty_ = true;
 }
 
-namespace {
-// Bit for bit: a zero of either sign is not the identity's.
-bool IsIdentity(Vec3 p, Quat r, Vec3 s) {
+// Most poses fail on the position's first bits, so the comparison stops
+// there without copying the rest.
+bool Transform::WorldPoseIsIdentity() const {
   const Vec3 zero{0, 0, 0}, one{1, 1, 1};
   const Quat identity{1, 0, 0, 0};
-  return std::memcmp(&p, &zero, sizeof p) == 0 && std::memcmp(&r, &identity, sizeof r) == 0 &&
-         std::memcmp(&s, &one, sizeof s) == 0;
+  return std::memcmp(&worldPosition_, &zero, sizeof zero) == 0 &&
+         std::memcmp(&worldRotation_, &identity, sizeof identity) == 0 &&
+         std::memcmp(&worldScale_, &one, sizeof one) == 0;
 }
-}  // namespace
 
 void Transform::Refresh() const {
   if (!dirty_) return;
@@ -57,7 +57,7 @@ void Transform::Refresh() const {
     worldScale_ = localScale_;
     worldPosition_ = localPosition_;
   }
-  identityWorld_ = IsIdentity(worldPosition_, worldRotation_, worldScale_);
+  identityWorld_ = WorldPoseIsIdentity();
   dirty_ = false;
 }
 
@@ -86,11 +86,11 @@ void Transform::SetPosition(Vec3 p) {
   localPosition_ = p;
   if (dirty_) return;  // Refresh will (and the children are stale already)
   worldPosition_ = parent_ ? Vec3{0, 0, 0} + p : p;
-  identityWorld_ = IsIdentity(worldPosition_, worldRotation_, worldScale_);
+  identityWorld_ = WorldPoseIsIdentity();
   MarkChildrenDirty();
 }
 
-void Transform::SetRotation(Quat q) {
+void Transform::SetRotation(const Quat& q) {
   if (parent_ && !parent_->IdentityWorld()) {
     SetLocalRotation(glm::inverse(parent_->rotation()) * q);
     return;
@@ -98,7 +98,7 @@ void Transform::SetRotation(Quat q) {
   localRotation_ = glm::normalize(q);
   if (dirty_) return;
   worldRotation_ = parent_ ? glm::normalize(localRotation_) : localRotation_;
-  identityWorld_ = IsIdentity(worldPosition_, worldRotation_, worldScale_);
+  identityWorld_ = WorldPoseIsIdentity();
   MarkChildrenDirty();
 }
 
@@ -243,7 +243,7 @@ RoutineHandle Component::Invoke(float seconds, void (*fn)(Component&)) {
 // GameObject
 // ---------------------------------------------------------------------------
 
-GameObject::GameObject(Engine& engine, std::string name) : engine_(engine), transform_(*this), name_(std::move(name)) {}
+GameObject::GameObject(Engine& engine, std::string name) : transform_(*this), engine_(engine), name_(std::move(name)) {}
 
 GameObject::~GameObject() = default;
 

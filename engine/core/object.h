@@ -21,6 +21,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "engine/core/live_bytes.h"
 #include "engine/core/math.h"
 #include "engine/core/routine.h"
 
@@ -61,8 +62,16 @@ class Transform {
     if (dirty_) Refresh();
     return worldScale_;
   }
+  // Asks for the cache lines of the whole pose ahead of a move (a hint: a
+  // loop over a crowd calls it a few enemies early).
+  void PrefetchPose() const {
+    Prefetch(&worldPosition_);
+    Prefetch(&localRotation_);
+  }
   void SetPosition(Vec3 p);
-  void SetRotation(Quat q);
+  // By reference: a turn passed by value arrives in two halves that the
+  // body would store and read back whole, a stall on every call.
+  void SetRotation(const Quat& q);
   void SetPositionAndRotation(Vec3 p, Quat q);
   Vec3 eulerAngles() const { return EulerAngles(rotation()); }
   Vec3 localEulerAngles() const { return EulerAngles(localRotation_); }
@@ -102,6 +111,9 @@ class Transform {
   void MarkDirty();
   void MarkChildrenDirty();
   void Refresh() const;
+  // Whether the world pose is exactly the identity, bit for bit (a zero of
+  // either sign is not the identity's), read in place.
+  bool WorldPoseIsIdentity() const;
   // Whether the world pose is exactly the identity (no offset, turn or
   // scale: a pool's holder): a child's local pose is then its world pose,
   // which spares the change of frame every move of a pooled enemy pays.
@@ -110,15 +122,11 @@ class Transform {
     return identityWorld_;
   }
 
+  // In the order of the reads of every step: what position(), rotation()
+  // and a move of a pooled copy read (the flags, the world pose, the
+  // parent) lies within the first 64 bytes, the local pose after it.
   GameObject& owner_;
   Transform* parent_ = nullptr;
-  std::vector<Transform*> children_;
-  Vec3 localPosition_{0, 0, 0};
-  Quat localRotation_{1, 0, 0, 0};
-  Vec3 localScale_{1, 1, 1};
-  mutable Vec3 worldPosition_{0, 0, 0};
-  mutable Quat worldRotation_{1, 0, 0, 0};
-  mutable Vec3 worldScale_{1, 1, 1};
   mutable bool dirty_ = false;
   // Every child is known to be dirty already (set when they are marked,
   // cleared when one of them refreshes; a child joins dirty): moving again
@@ -126,6 +134,13 @@ class Transform {
   // moves without touching them.
   mutable bool childrenDirty_ = false;
   mutable bool identityWorld_ = true;
+  mutable Vec3 worldPosition_{0, 0, 0};
+  mutable Quat worldRotation_{1, 0, 0, 0};
+  mutable Vec3 worldScale_{1, 1, 1};
+  Vec3 localPosition_{0, 0, 0};
+  Quat localRotation_{1, 0, 0, 0};
+  Vec3 localScale_{1, 1, 1};
+  std::vector<Transform*> children_;
 };
 
 // Base of every game and engine component. Hooks are public so that the
@@ -295,18 +310,21 @@ class GameObject {
   void Activate(Component& c);
   void Deactivate(Component& c);
 
-  Engine& engine_;
-  Transform transform_;
-  std::string name_;
-  std::string tag_ = "Untagged";
-  int layer_ = 0;
+  // What the steps read of thousands of objects first (the activation, the
+  // layer, then the transform's hot half), so that the object's first
+  // cache line or two hold it; a prefetch of the object fetches the flags.
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   bool constructing_ = false;
   bool destroyPending_ = false;
-  bool removed_ = false;  // hooks done, waiting to be freed
-  int sceneId_ = 0;
+  bool removed_ = false;      // hooks done, waiting to be freed
   uint8_t contactHooks_ = 0;  // the union of the components' contactHooks_
+  int layer_ = 0;
+  int sceneId_ = 0;
+  Transform transform_;
+  Engine& engine_;
+  std::string name_;
+  std::string tag_ = "Untagged";
   std::vector<std::unique_ptr<Component>> components_;
 };
 

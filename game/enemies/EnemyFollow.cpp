@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/live_bytes.h"
 #include "engine/core/tween.h"
 #include "game/enemies/EnemySpawner.h"
 #include "game/player/Player.h"
@@ -36,17 +37,45 @@ void EnemyFollow::OnDisable() {
 // --- the step -----------------------------------------------------------------------
 
 void EnemyFollow::EnemyMove() {
+  MovePlan plan;
+  PlanMove(plan);
+  ApplyMove(plan);
+}
+
+void EnemyFollow::PlanMove(MovePlan& plan) {
+  plan.ready = false;
+  plan.turns = false;
   // A copy first activated during this step has not had its first frame yet.
   if (!player) {
     FindPlayer();
     if (!player) return;
   }
+  plan.ready = true;
   // The position is read once: nothing below moves the enemy before
   // Teleport (the move is only queued), and the turn leaves it where it is
   // (the body's position is its transform's).
+  transform().PrefetchPose();  // the turn writes the local half
   const eng::Vec3 self = transform().position();
-  sqrDistanceToPlayer = eng::SqrMagnitude(player->transform().position() - self);
-  if (isRotate) FollowTarget(self);
+  const eng::Vec3 hero = player->transform().position();
+  plan.self = self;
+  plan.sqrDistance = eng::SqrMagnitude(hero - self);
+  plan.direction = direction;
+  if (isRotate) {
+    plan.direction = hero - self;
+    plan.turns = TurnToward(plan.direction, plan.turn);
+  }
+  // What the other half reads next, asked for while the batch is planned.
+  eng::Prefetch(rb);
+  eng::Prefetch(anim);
+  eng::Prefetch(enemyBody);
+}
+
+void EnemyFollow::ApplyMove(const MovePlan& plan) {
+  if (!plan.ready) return;
+  const eng::Vec3 self = plan.self;
+  sqrDistanceToPlayer = plan.sqrDistance;
+  direction = plan.direction;
+  if (plan.turns) transform().SetRotation(plan.turn);
   // The move is queued for the physics step while a relocation takes
   // effect at once, so a relocated enemy skips the move; otherwise the
   // queued move would carry it back to where it strayed.
@@ -66,14 +95,19 @@ void EnemyFollow::FollowTarget() {
 
 void EnemyFollow::FollowTarget(eng::Vec3 self) {
   direction = player->transform().position() - self;
+  eng::Quat turned;
+  if (TurnToward(direction, turned)) transform().SetRotation(turned);
+}
+
+bool EnemyFollow::TurnToward(eng::Vec3 toHero, eng::Quat& turned) const {
   // The turn about the vertical axis only, by the yaw of the direction:
   // (1 + cos, sin) of the yaw is the rotation by half of it, up to its
   // length; times the planar length that is (planar + z, x), no division.
-  const float planar = std::sqrt(direction.x * direction.x + direction.z * direction.z);
+  const float planar = std::sqrt(toHero.x * toHero.x + toHero.z * toHero.z);
   float w = 1, y = 0;  // no planar direction: the identity
   if (planar > 1e-6f) {
-    w = planar + direction.z;
-    y = direction.x;
+    w = planar + toHero.z;
+    y = toHero.x;
     if (w * w + y * y <= 1e-12f * planar * planar) {  // straight behind: a half turn
       w = 0;
       y = 1;
@@ -88,14 +122,15 @@ void EnemyFollow::FollowTarget(eng::Vec3 self) {
     // An enemy turns about the vertical axis alone (unless a black hole
     // tipped it): the closed form, which takes the yaw at any length.
     const float d = current.w * w + current.y * y;
-    if (d * d > kHair * kHair * (w * w + y * y)) return;
-    transform().SetRotation(eng::SlerpAboutY(current, eng::Quat(w, 0, y, 0), t));
-    return;
+    if (d * d > kHair * kHair * (w * w + y * y)) return false;
+    turned = eng::SlerpAboutY(current, eng::Quat(w, 0, y, 0), t);
+    return true;
   }
   const float length = std::sqrt(w * w + y * y);
   const eng::Quat yaw(w / length, 0, y / length, 0);
-  if (std::fabs(glm::dot(current, yaw)) > kHair) return;
-  transform().SetRotation(eng::Slerp(current, yaw, t));
+  if (std::fabs(glm::dot(current, yaw)) > kHair) return false;
+  turned = eng::Slerp(current, yaw, t);
+  return true;
 }
 
 bool EnemyFollow::NeedsRelocation(eng::Vec3 self) const {

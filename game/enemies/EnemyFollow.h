@@ -45,8 +45,26 @@ class EnemyFollow : public eng::Component {
   void OnTriggerEnter(eng::Collider& other) override;
   void OnTriggerExit(eng::Collider& other) override;
 
-  // One physics step of the chase (called by the spawner's loop).
+  // One physics step of the chase: PlanMove then ApplyMove.
   void EnemyMove();
+  // The step in two halves, so that the spawner can work out the turns of
+  // a batch of enemies side by side before any of them acts (each turn is
+  // a long chain of dependent arithmetic, and each enemy's first read a
+  // cache miss; one after the other, nothing overlaps). PlanMove only
+  // reads (and finds the hero on the first step); ApplyMove does what the
+  // step does, from the plan. Nothing one enemy's step does changes what
+  // another's reads, so planning a batch ahead moves every enemy exactly as
+  // stepping them one by one.
+  struct MovePlan {
+    eng::Vec3 self{0, 0, 0};       // the enemy's position at the start of the step
+    eng::Vec3 direction{0, 0, 0};  // `direction` after the step's turn
+    eng::Quat turn{1, 0, 0, 0};    // the new rotation, when `turns`
+    float sqrDistance = 0;
+    bool ready = false;  // a hero to chase
+    bool turns = false;
+  };
+  void PlanMove(MovePlan& plan);
+  void ApplyMove(const MovePlan& plan);
   // Turns toward the hero about the vertical axis and refreshes `direction`.
   void FollowTarget();
   void FollowTarget(eng::Vec3 self);  // `self`: the enemy's position, already read
@@ -63,6 +81,9 @@ class EnemyFollow : public eng::Component {
 
  private:
   void FindPlayer();
+  // The rotation that turns the enemy toward `toHero` this step; false when
+  // it already faces that way (no turn).
+  bool TurnToward(eng::Vec3 toHero, eng::Quat& turned) const;
   bool NeedsRelocation(eng::Vec3 self) const;
   void Teleport(bool relocate);
   void Relocate();

@@ -236,8 +236,24 @@ eng::Vec3 EnemySpawner::_getTarget() {
 }
 
 void EnemySpawner::EnemyMove() {
-  eng::ForEachSetByte(followActive_.data(), 0, followActive_.size(),
-                      [this](size_t i) { enemyFollows[i]->EnemyMove(); });
+  // In batches: the turns of a batch are worked out side by side, then the
+  // batch acts in the walk's order (see EnemyFollow::PlanMove). An entry
+  // switched off by an earlier one's step is passed over, as the walk would.
+  constexpr size_t kBatch = 16;
+  std::array<EnemyFollow::MovePlan, kBatch> plans;
+  std::array<size_t, kBatch> slots;
+  size_t planned = 0;
+  const auto act = [&] {
+    for (size_t k = 0; k < planned; ++k)
+      if (followActive_[slots[k]]) enemyFollows[slots[k]]->ApplyMove(plans[k]);
+    planned = 0;
+  };
+  eng::ForEachSetByte(followActive_.data(), 0, followActive_.size(), [&](size_t i) {
+    slots[planned] = i;
+    enemyFollows[i]->PlanMove(plans[planned]);
+    if (++planned == kBatch) act();
+  });
+  act();
 }
 
 void EnemySpawner::ResetPopUpTimer() {
