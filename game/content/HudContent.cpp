@@ -57,8 +57,11 @@ class Picture {
  public:
   Picture(int w, int h) : w_(w), h_(h), px_(static_cast<size_t>(w * h * 4), 0.0f) {}
 
+  // Not inlined: folded into the caller, every shape's pixel loop made
+  // RegisterHudSprites one function of 23 kB that the web's engines spend
+  // tens of milliseconds optimising after it has run its only time.
   template <class Sdf>
-  void Paint(Sdf sdf, Vec4 c) {
+  [[gnu::noinline]] void Paint(Sdf sdf, Vec4 c) {
     Each(sdf, [&](float* p, float cov) {
       float a = cov * c.w;
       float outA = a + p[3] * (1 - a);
@@ -69,7 +72,7 @@ class Picture {
   }
   // Makes the shape transparent (a hole).
   template <class Sdf>
-  void Cut(Sdf sdf) {
+  [[gnu::noinline]] void Cut(Sdf sdf) {
     Each(sdf, [](float* p, float cov) { p[3] *= 1 - cov; });
   }
 
