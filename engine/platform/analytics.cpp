@@ -413,7 +413,7 @@ void AnalyticsClient::Record(Kind kind, std::string_view name, std::span<const A
 void AnalyticsClient::FrameHook() {
   impl_->reachable = Platform::IsReachable();
 #ifdef __EMSCRIPTEN__
-  impl_->delivery.Step(SteadySeconds(), impl_->reachable);
+  impl_->delivery.Step(impl_->delivery.NeedsClock() ? SteadySeconds() : 0.0, impl_->reachable);
   for (std::string& m : impl_->delivery.TakeMessages()) Log::Warning(m);
 #else
   if (impl_->hasMessages.load()) {

@@ -123,6 +123,12 @@ class AnalyticsDelivery {
   double SecondsToWait(double now, bool reachable) const;
   // Nothing left that Step could send now or later.
   bool Drained() const { return queue_.empty() || settings_.endpoint.empty(); }
+  // Whether the next Step reads its clock: only with a collector to send to
+  // and records to send or an answer to wait for (on the web the clock is a
+  // call out to the page, every frame).
+  bool NeedsClock() const {
+    return !settings_.endpoint.empty() && (inFlight_ > 0 || !queue_.empty() || !fresh_.empty());
+  }
   size_t queued() const { return queue_.size(); }
   bool sending() const { return inFlight_ > 0; }
   int failures() const { return failures_; }

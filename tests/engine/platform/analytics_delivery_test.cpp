@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -135,29 +136,45 @@ struct SilentPoster : eng::HttpPoster {
   void GiveUpAt(double) override {}
 };
 
+// Also with a clock that is garbage whenever the delivery says it does not
+// read it (the web's frame skips the clock then): the same schedule.
 TEST(AnalyticsDelivery, RetryDelaysDoubleUpToTheLimitAndWaitWhileUnreachable) {
-  std::vector<double> begun;
-  double clock = 0;
-  auto poster = std::make_unique<SilentPoster>();
-  poster->begun = &begun;
-  poster->clock = &clock;
-  eng::AnalyticsSettings s;
-  s.endpoint = "http://127.0.0.1:9/collect";
-  s.firstRetrySeconds = 1;
-  s.maxRetrySeconds = 8;
-  eng::AnalyticsDelivery d(s, std::move(poster));
-  d.Add(Record(1));
-  for (; clock < 10; clock += 0.01) d.Step(clock, false);
-  EXPECT_TRUE(begun.empty()) << "no network: nothing is tried, nothing counts as failed";
-  for (; clock < 60; clock += 0.01) d.Step(clock, true);
-  ASSERT_GE(begun.size(), 6u);
-  const double expected[] = {1, 2, 4, 8, 8};
-  for (size_t i = 0; i < std::size(expected); ++i) {
-    double gap = begun[i + 1] - begun[i];
-    EXPECT_GE(gap, expected[i] * 0.85 - 0.02) << i;
-    EXPECT_LE(gap, expected[i] * 1.15 + 0.02) << i;
+  for (bool askedOnly : {false, true}) {
+    SCOPED_TRACE(askedOnly ? "the clock only when asked for" : "the clock every step");
+    std::vector<double> begun;
+    double clock = 0;
+    auto poster = std::make_unique<SilentPoster>();
+    poster->begun = &begun;
+    poster->clock = &clock;
+    eng::AnalyticsSettings s;
+    s.endpoint = "http://127.0.0.1:9/collect";
+    s.firstRetrySeconds = 1;
+    s.maxRetrySeconds = 8;
+    eng::AnalyticsDelivery d(s, std::move(poster));
+    auto now = [&] { return !askedOnly || d.NeedsClock() ? clock : std::numeric_limits<double>::quiet_NaN(); };
+    d.Add(Record(1));
+    EXPECT_TRUE(d.NeedsClock());
+    for (; clock < 10; clock += 0.01) d.Step(now(), false);
+    EXPECT_TRUE(begun.empty()) << "no network: nothing is tried, nothing counts as failed";
+    for (; clock < 60; clock += 0.01) d.Step(now(), true);
+    ASSERT_GE(begun.size(), 6u);
+    const double expected[] = {1, 2, 4, 8, 8};
+    for (size_t i = 0; i < std::size(expected); ++i) {
+      double gap = begun[i + 1] - begun[i];
+      EXPECT_GE(gap, expected[i] * 0.85 - 0.02) << i;
+      EXPECT_LE(gap, expected[i] * 1.15 + 0.02) << i;
+    }
+    EXPECT_EQ(d.queued(), 1u);
   }
-  EXPECT_EQ(d.queued(), 1u);
+}
+
+TEST(AnalyticsDelivery, WithoutACollectorTheClockIsNeverRead) {
+  eng::AnalyticsDelivery d(eng::AnalyticsSettings{}, eng::MakeHttpPoster(1));
+  d.Add(Record(1));
+  EXPECT_FALSE(d.NeedsClock());
+  d.Step(std::numeric_limits<double>::quiet_NaN(), true);
+  EXPECT_FALSE(d.NeedsClock());
+  EXPECT_TRUE(d.Drained());
 }
 
 TEST(AnalyticsDelivery, TheLogIsRotatedAndOnlyAFewOldFilesAreKept) {
