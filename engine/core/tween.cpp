@@ -151,6 +151,8 @@ void Tween::Kill(bool complete) {
 
 TweenManager::TweenManager() {
   records_.reserve(512);
+  targets_.reserve(512);
+  owners_.reserve(512);
   free_.reserve(512);
 }
 
@@ -172,6 +174,8 @@ Tween TweenManager::Create(Kind kind, void* target, GameObject* owner, Vec4 to, 
   } else {
     slot = static_cast<uint32_t>(records_.size());
     records_.emplace_back();
+    targets_.push_back(nullptr);
+    owners_.push_back(nullptr);
   }
   Record& r = records_[slot];
   uint32_t gen = r.generation;
@@ -181,6 +185,8 @@ Tween TweenManager::Create(Kind kind, void* target, GameObject* owner, Vec4 to, 
   r.kind = kind;
   r.target = target;
   r.owner = owner;
+  targets_[slot] = target;
+  owners_[slot] = owner;
   r.to = to;
   r.duration = duration;
   return Tween(this, slot, gen);
@@ -205,6 +211,8 @@ Tween TweenManager::CreateAxis(Transform& t, Axis axis, float to, float duration
 void TweenManager::Free(uint32_t slot) {
   Record& r = records_[slot];
   r.live = false;
+  targets_[slot] = nullptr;
+  owners_[slot] = nullptr;
   r.setter = nullptr;
   r.onComplete = nullptr;
   ++r.generation;
@@ -314,9 +322,12 @@ void TweenManager::Advance(float dt, float realDt) {
 
 int TweenManager::Kill(const void* target, bool complete) {
   int n = 0;
-  for (size_t i = 0; i < records_.size(); ++i) {
+  // A completion callback may make tweens (of this target too): the size
+  // is read again at every entry, as the walk over the records did.
+  for (size_t i = 0; i < targets_.size(); ++i) {
+    if (targets_[i] != target) continue;
     Record& r = records_[i];
-    if (!r.live || r.target != target) continue;
+    if (!r.live) continue;  // a free record of a null target
     ++n;
     Tween(this, static_cast<uint32_t>(i), r.generation).Kill(complete);
   }
@@ -351,8 +362,8 @@ int TweenManager::Rewind(const void* target) {
 
 int TweenManager::KillOwnedBy(const GameObject* owner) {
   int n = 0;
-  for (size_t i = 0; i < records_.size(); ++i)
-    if (records_[i].live && records_[i].owner == owner) {
+  for (size_t i = 0; i < owners_.size(); ++i)
+    if (owners_[i] == owner && records_[i].live) {
       Free(static_cast<uint32_t>(i));
       ++n;
     }

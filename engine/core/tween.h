@@ -121,6 +121,11 @@ class TweenManager {
   void Free(uint32_t slot);
 
   std::vector<Record> records_;
+  // Beside the records, the target and owner of each live one (null when
+  // free): Kill and KillOwnedBy run at every popup and pooled copy switched
+  // off, and a walk over these reads 8 bytes a record instead of its lines.
+  std::vector<const void*> targets_;
+  std::vector<const GameObject*> owners_;
   std::vector<uint32_t> free_;
 };
 
