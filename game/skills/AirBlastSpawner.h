@@ -14,7 +14,7 @@ class Collider;
 namespace game {
 
 // One gust: a child of a blast object, flying along its own forward.
-class AirBlast : public eng::Component {
+class AirBlast final : public eng::Component {
  public:
   static inline int32_t damage = 0;
 

@@ -14,7 +14,7 @@ class Collider;
 
 namespace game {
 
-class BlobSentinel : public eng::Component {
+class BlobSentinel final : public eng::Component {
  public:
   static constexpr float kLeash = 15;  // farther than this from the hero, it turns back
 
