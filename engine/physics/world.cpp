@@ -1265,12 +1265,15 @@ void PhysicsWorld::Solve(float dt) {
   // the ones within reach (most candidates of a crowd are not), with their
   // offsets and radii, for the passes after it; the per-contact arrays
   // below are those contacts' (index a, candidate active[a]).
-  m.active.clear();
-  m.solverContacts.clear();
-  m.touching.clear();
-  m.normal.clear();
-  m.gap.clear();
-  m.touchList.clear();
+  // Made as long as the candidates and cut to what the first pass kept:
+  // written in place, without a check of the room per contact.
+  phys::ResizeGrowing(m.active, nc);
+  phys::ResizeGrowing(m.solverContacts, nc);
+  phys::ResizeGrowing(m.touching, nc);
+  phys::ResizeGrowing(m.normal, nc);
+  phys::ResizeGrowing(m.gap, nc);
+  phys::ResizeGrowing(m.touchList, nc);
+  size_t kept = 0, touchingCount = 0;
   // One contact of one pass: `a` is its place in the kept list (after the
   // first pass).
   auto solveOne = [&](const Impl::SolverContact& c, uint32_t k, size_t a, bool first,
@@ -1315,15 +1318,15 @@ void PhysicsWorld::Solve(float dt) {
     const float w = A.invMass + B.invMass;
     if (w <= 0) return;
     if (first) {
-      a = m.active.size();
-      m.active.push_back(k);
-      m.solverContacts.push_back(c);
+      a = kept++;
+      m.active[a] = k;
+      m.solverContacts[a] = c;
       const bool touches = depth > -touchSlop;
-      m.touching.push_back(touches);
-      m.normal.push_back(normal);
-      m.gap.push_back(keepWithin);  // until the last pass says better
+      m.touching[a] = touches;
+      m.normal[a] = normal;
+      m.gap[a] = keepWithin;  // until the last pass says better
       if (touches) {
-        m.touchList.push_back(static_cast<uint32_t>(a));
+        m.touchList[touchingCount++] = static_cast<uint32_t>(a);
         // Remove the approaching part of the relative velocity, and as
         // much sliding as the friction of the pair allows for that impulse.
         const Vec3 rel = m.vel[c.bb] - m.vel[c.ba];
@@ -1367,6 +1370,12 @@ void PhysicsWorld::Solve(float dt) {
     c.spheres = c.shapes == phys::kSphere * 3 + phys::kSphere;
     solveOne(c, static_cast<uint32_t>(k), 0, true, passes == 1);
   }
+  m.active.resize(kept);
+  m.solverContacts.resize(kept);
+  m.touching.resize(kept);
+  m.normal.resize(kept);
+  m.gap.resize(kept);
+  m.touchList.resize(touchingCount);
   for (int pass = 1; pass < passes; ++pass) {
     const size_t count = m.active.size();
     for (size_t a = 0; a < count; ++a) solveOne(m.solverContacts[a], m.active[a], a, false, pass == passes - 1);
