@@ -2,6 +2,10 @@
 // contacts that stop, slow or hold an enemy.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <vector>
+
 #include "tests/game/enemies/enemy_scene.h"
 
 namespace game {
@@ -190,6 +194,57 @@ TEST_F(MovementTest, APushCarriesAChasingEnemyUntilActivationRelocationOrARestor
     c.clear(s, e);
     EXPECT_EQ(f.rb->velocity, eng::Vec3(0, 0, 0));
   }
+}
+
+// The spawner works out the turns of a batch of enemies before any of them
+// acts; every enemy still ends the step exactly as when stepped on its own.
+TEST(EnemyBatchTest, TheSpawnersBatchedStepMovesEveryEnemyAsSteppingThemOneByOne) {
+  struct Pose {
+    eng::Vec3 position;
+    eng::Quat rotation;
+    bool shown;
+    float sqrDistance;
+  };
+  const auto run = [](bool batched) {
+    EnemyScene s;
+    std::vector<eng::GameObject*> crowd;
+    // Near, far (hidden), strays beyond 30 units (relocated by random
+    // draws), each turned its own way: more than two batches.
+    for (int i = 0; i < 40; ++i) {
+      const float r = 2.0f + 0.8f * static_cast<float>(i), a = 2.4f * static_cast<float>(i);
+      eng::GameObject& e = s.Enemy(0, {r * std::cos(a), 0, r * std::sin(a)});
+      e.transform().SetRotation(eng::Euler(0, 37.0f * static_cast<float>(i), 0));
+      crowd.push_back(&e);
+    }
+    if (batched) {
+      s.spawner().EnemyMove();
+    } else {
+      for (EnemyFollow* f : s.spawner().enemyFollows)
+        if (f->isActiveAndEnabled()) f->EnemyMove();
+    }
+    s.spawner().SetEnabled(false);
+    s.f.Frames(1);  // the physics step takes the queued moves
+    std::vector<Pose> poses;
+    for (eng::GameObject* e : crowd) {
+      const EnemyFollow& f = EnemyScene::Follow(*e);
+      poses.push_back(
+          {e->transform().position(), e->transform().rotation(), f.enemyBody->activeSelf(), f.sqrDistanceToPlayer});
+    }
+    return poses;
+  };
+  const std::vector<Pose> batched = run(true), single = run(false);
+  ASSERT_EQ(batched.size(), 40u);
+  ASSERT_EQ(single.size(), 40u);
+  int relocated = 0;
+  for (size_t i = 0; i < batched.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(std::memcmp(&batched[i].position, &single[i].position, sizeof(eng::Vec3)), 0);
+    EXPECT_EQ(std::memcmp(&batched[i].rotation, &single[i].rotation, sizeof(eng::Quat)), 0);
+    EXPECT_EQ(batched[i].shown, single[i].shown);
+    EXPECT_EQ(batched[i].sqrDistance, single[i].sqrDistance);
+    relocated += batched[i].sqrDistance > EnemyFollow::kRelocateSqrDistance ? 1 : 0;
+  }
+  EXPECT_GT(relocated, 0) << "the crowd holds strays";
 }
 
 }  // namespace
