@@ -52,7 +52,13 @@ void FocusKeys::ConsumeConfirm(eng::Input& input) {
 // --- a panel's group ----------------------------------------------------------------
 
 std::vector<FocusGroup*>& FocusGroup::ShownList() {
-  static std::vector<FocusGroup*> list;
+  // Room for more panels than ever show at once, so that opening one in
+  // the middle of play (the first chest of a run) never grows it.
+  static std::vector<FocusGroup*> list = [] {
+    std::vector<FocusGroup*> v;
+    v.reserve(16);
+    return v;
+  }();
   return list;
 }
 

@@ -28,12 +28,6 @@ void SetPlay() {
 
 // --- opening: the draw -------------------------------------------------------------------
 
-void RandomChest::Awake() {
-  // At most four red and four blue skills are owned: filling the list
-  // never grows it during play.
-  existSkill.reserve(8);
-}
-
 void RandomChest::OnEnable() {
   if (MusicManager::Instance) MusicManager::Instance->PauseSound(true);
   SetActive(Parent(get1Img), false);

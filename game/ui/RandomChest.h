@@ -30,6 +30,9 @@ class ChestReel : public eng::Component {
   float stepSeconds = 0.08f;  // real seconds per picture
   float bob = 24;             // canvas units the slots bounce while rolling
 
+  // Room for the slots' places from the start: the first chest of a run
+  // may open in the middle of play.
+  ChestReel() { rest_.reserve(8); }
   void OnEnable() override;
   void OnDisable() override;
   void Update() override;
@@ -72,7 +75,10 @@ class RandomChest : public eng::Component {
   std::string yellowFrame;  // picture of a red skill's frame
   std::string blueFrame;    // picture of a blue skill's frame
 
-  void Awake() override;
+  // At most four red and four blue skills are owned: filling the list
+  // never grows it during play (the first chest of a run may open in the
+  // middle of it, so the room is made with the panel).
+  RandomChest() { existSkill.reserve(8); }
   void OnEnable() override;
 
   // The free button: the main reward alone.
