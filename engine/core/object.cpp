@@ -1,8 +1,9 @@
 #include "engine/core/object.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
-#include <cstring>
+#include <cstdint>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -26,14 +27,23 @@ void Transform::MarkChildrenDirty() {
   childrenDirty_ = true;
 }
 
-// Most poses fail on the position's first bits, so the comparison stops
-// there without copying the rest.
+namespace {
+
+// Bit for bit: a zero of the other sign is another number here. Compared
+// by their bits rather than with memcmp, which the web's compiler leaves
+// as a call into a byte loop.
+bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+
+}  // namespace
+
+// Most poses fail on the position's first component, so the comparison
+// stops there.
 bool Transform::WorldPoseIsIdentity() const {
-  const Vec3 zero{0, 0, 0}, one{1, 1, 1};
-  const Quat identity{1, 0, 0, 0};
-  return std::memcmp(&worldPosition_, &zero, sizeof zero) == 0 &&
-         std::memcmp(&worldRotation_, &identity, sizeof identity) == 0 &&
-         std::memcmp(&worldScale_, &one, sizeof one) == 0;
+  const Vec3& p = worldPosition_;
+  const Quat& q = worldRotation_;
+  const Vec3& s = worldScale_;
+  return SameBits(p.x, 0) && SameBits(p.y, 0) && SameBits(p.z, 0) && SameBits(q.w, 1) && SameBits(q.x, 0) &&
+         SameBits(q.y, 0) && SameBits(q.z, 0) && SameBits(s.x, 1) && SameBits(s.y, 1) && SameBits(s.z, 1);
 }
 
 void Transform::Refresh() const {
