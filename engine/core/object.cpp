@@ -1,9 +1,9 @@
 #include "engine/core/object.h"
 
 #include <algorithm>
-#include <bit>
 #include <cassert>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -30,9 +30,14 @@ void Transform::MarkChildrenDirty() {
 namespace {
 
 // Bit for bit: a zero of the other sign is another number here. Compared
-// by their bits rather than with memcmp, which the web's compiler leaves
-// as a call into a byte loop.
-bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+// as words rather than with memcmp, which the web's compiler leaves as a
+// call into a byte loop (a four-byte memcpy becomes a plain load on both).
+bool SameBits(float a, float b) {
+  uint32_t x, y;
+  std::memcpy(&x, &a, sizeof x);
+  std::memcpy(&y, &b, sizeof y);
+  return x == y;
+}
 
 }  // namespace
 
