@@ -16,6 +16,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "engine/core/live_bytes.h"
 #include "engine/core/log.h"
 #include "engine/physics/world_impl.h"
 
@@ -44,13 +45,21 @@ bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::is
 // for the ones a few places ahead (the component first, then, once that
 // has come, the transform it leads to).
 constexpr size_t kAhead = 8;
-void Prefetch(const void* p, int lines) {
-  for (int l = 0; l < lines; ++l) __builtin_prefetch(static_cast<const char*>(p) + 64 * l);
+void PrefetchLines(const void* p, int lines) {
+  for (int l = 0; l < lines; ++l) Prefetch(static_cast<const char*>(p) + 64 * l);
 }
 template <class ComponentAt>
 void PrefetchAhead(size_t i, size_t n, ComponentAt at) {
-  if (i + 2 * kAhead < n) Prefetch(at(i + 2 * kAhead), 2);
-  if (i + kAhead < n) Prefetch(&at(i + kAhead)->gameObject().transform(), 3);
+  if (i + 2 * kAhead < n) PrefetchLines(at(i + 2 * kAhead), 2);
+  if (i + kAhead < n) PrefetchLines(&at(i + kAhead)->gameObject().transform(), 3);
+}
+
+// The part of the excess approach a body of inverse mass `own` gives up
+// toward a side of inverse mass `other`: all of it toward a static or
+// heavier side, exactly 1 between equal masses (a crowd of one kind, no
+// division), less toward a lighter one.
+float YieldShare(float own, float other) {
+  return other <= 0 || other == own ? 1.0f : std::min(1.0f, 2 * own / (own + other));
 }
 
 phys::LocalShape LocalOf(const Collider& c) {
@@ -660,7 +669,7 @@ void PhysicsWorld::PrepareYields() {
     if (own == m.leanOwnInvMass[b]) continue;
     for (uint32_t k = m.leanFirst[b], e = k + m.leanCount[b]; k < e; ++k) {
       const float otherInvMass = lean[k].other >= 0 ? m.leanOwnInvMass[lean[k].other] : 0.0f;
-      lean[k].share = otherInvMass <= 0 || otherInvMass == own ? 1.0f : std::min(1.0f, 2 * own / (own + otherInvMass));
+      lean[k].share = YieldShare(own, otherInvMass);
     }
   }
 }
@@ -846,7 +855,7 @@ void PhysicsWorld::Step(float dt) {
   auto colliderAt = [&m](size_t i) { return m.meta[i].collider; };
   for (size_t i = 0; i < n; ++i) {
     PrefetchAhead(i, n, colliderAt);
-    if (i + kAhead < n && m.meta[i + kAhead].rb) Prefetch(m.meta[i + kAhead].rb, 2);
+    if (i + kAhead < n && m.meta[i + kAhead].rb) PrefetchLines(m.meta[i + kAhead].rb, 2);
     int32_t b = static_cast<int32_t>(nb);
     if (Rigidbody* rb = m.meta[i].rb; rb && rb->world_ == this) b = static_cast<int32_t>(m.bodySlots[rb->bodySlot_].dense);
     SyncProxy(m, static_cast<uint32_t>(i), b, true);
@@ -1457,12 +1466,7 @@ void PhysicsWorld::RememberTouches() {
       const Vec3 out = s == 0 ? m.normal[a] : -m.normal[a];
       const float away = glm::dot(m.moved[ob], out);
       const float gap = std::max(0.0f, m.gap[a]);
-      const float ownInvMass = invMass[own], otherInvMass = invMass[ob];
-      // Between equal masses (a crowd of one kind) the share is exactly 1,
-      // without the division.
-      const float share = otherInvMass <= 0 || otherInvMass == ownInvMass
-                              ? 1.0f
-                              : std::min(1.0f, 2 * ownInvMass / (ownInvMass + otherInvMass));
+      const float share = YieldShare(invMass[own], invMass[ob]);
       lean[k] = {out, std::max(0.0f, away) + gap, share, away, gap, ob == nb ? -1 : static_cast<int32_t>(ob)};
       if (ob == nb) {
         // A static side: its collider may leave before the next step.

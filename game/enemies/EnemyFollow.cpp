@@ -90,11 +90,7 @@ void EnemyFollow::ApplyMove(const MovePlan& plan) {
 }
 
 void EnemyFollow::FollowTarget() {
-  FollowTarget(transform().position());
-}
-
-void EnemyFollow::FollowTarget(eng::Vec3 self) {
-  direction = player->transform().position() - self;
+  direction = player->transform().position() - transform().position();
   eng::Quat turned;
   if (TurnToward(direction, turned)) transform().SetRotation(turned);
 }

@@ -67,7 +67,6 @@ class EnemyFollow : public eng::Component {
   void ApplyMove(const MovePlan& plan);
   // Turns toward the hero about the vertical axis and refreshes `direction`.
   void FollowTarget();
-  void FollowTarget(eng::Vec3 self);  // `self`: the enemy's position, already read
   // Distance management: hide the far, relocate the stray.
   void Teleport();
   // Puts the enemy on the ring around the hero without any check.
