@@ -7,6 +7,7 @@
 // the solve pushed out of their cells; results are sorted by serial.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "engine/core/log.h"
@@ -18,7 +19,9 @@ using Impl = PhysicsWorld::Impl;
 
 namespace {
 
-bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(Vec3 v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 bool HitsTriggers(const PhysicsSettings& s, QueryTriggerInteraction q) {
   return q == QueryTriggerInteraction::UseGlobal ? s.queriesHitTriggers : q == QueryTriggerInteraction::Collide;
@@ -103,6 +106,68 @@ bool ValidSphere(const char* what, Vec3 center, float radius) {
   return false;
 }
 
+bool SameBits(float a, float b) {
+  uint32_t x, y;
+  std::memcpy(&x, &a, sizeof x);
+  std::memcpy(&y, &b, sizeof y);
+  return x == y;
+}
+
+// The answer kept for this very query, if it still holds: no step since
+// (a step moves every proxy and compacts the arrays), no proxy joined since
+// that the query would have looked at (a new one is appended), and none of
+// the kept hits left (one that leaves is only marked dead until the next
+// step, so the kept indices still name the same proxies). Anything else
+// that joined or left cannot change the answer.
+QueryCache::Entry* KeptAnswer(Impl& m, uint64_t steps, Vec3 center, float radius, uint32_t mask, bool triggers) {
+  for (QueryCache::Entry& e : m.queryCache.entries) {
+    if (!e.valid || e.steps != steps || e.mask != mask || e.triggers != triggers || !SameBits(e.radius, radius) ||
+        !SameBits(e.center.x, center.x) || !SameBits(e.center.y, center.y) || !SameBits(e.center.z, center.z))
+      continue;
+    const size_t n = m.meta.size();
+    bool holds = n >= e.proxies && m.deadProxies >= e.dead;
+    for (size_t i = e.proxies; holds && i < n; ++i) {
+      const uint8_t f = m.flags[i];
+      if (!(f & Impl::kDead) && (mask & m.layerBit[i]) && (triggers || !(f & Impl::kTrigger))) holds = false;
+    }
+    if (holds && m.deadProxies != e.dead)
+      for (uint32_t p : e.proxy)
+        if (m.flags[p] & Impl::kDead) {
+          holds = false;
+          break;
+        }
+    if (!holds) {
+      e.valid = false;
+      return nullptr;
+    }
+    e.proxies = n;
+    e.dead = m.deadProxies;
+    e.lastUse = ++m.queryCache.clock;
+    return &e;
+  }
+  return nullptr;
+}
+
+void KeepAnswer(Impl& m, uint64_t steps, Vec3 center, float radius, uint32_t mask, bool triggers,
+                const std::vector<Impl::QueryHit>& hits, const std::vector<Collider*>& out) {
+  if (hits.size() > QueryCache::kMaxHits) return;
+  QueryCache::Entry* e = &m.queryCache.entries[0];
+  for (QueryCache::Entry& x : m.queryCache.entries)
+    if (!x.valid || x.lastUse < e->lastUse) e = &x;
+  e->valid = true;
+  e->center = center;
+  e->radius = radius;
+  e->mask = mask;
+  e->triggers = triggers;
+  e->steps = steps;
+  e->proxies = m.meta.size();
+  e->dead = m.deadProxies;
+  e->lastUse = ++m.queryCache.clock;
+  e->proxy.clear();  // the vectors keep their reserved room
+  for (const Impl::QueryHit& h : hits) e->proxy.push_back(h.proxy);
+  e->hits.assign(out.begin(), out.end());
+}
+
 }  // namespace
 
 int PhysicsWorld::OverlapSphere(Vec3 center, float radius, int layerMask, std::vector<Collider*>& out,
@@ -112,6 +177,10 @@ int PhysicsWorld::OverlapSphere(Vec3 center, float radius, int layerMask, std::v
   Impl& m = *impl_;
   const bool withTriggers = HitsTriggers(settings_, triggers);
   const uint32_t mask = static_cast<uint32_t>(layerMask);
+  if (const QueryCache::Entry* kept = KeptAnswer(m, stats_.steps, center, radius, mask, withTriggers)) {
+    out.assign(kept->hits.begin(), kept->hits.end());
+    return static_cast<int>(out.size());
+  }
   const phys::Aabb area{center - Vec3(radius), center + Vec3(radius)};
   // Sorted by keys kept beside the hits: reading the serial from each
   // collider object costs a cache miss per comparison, and a query over a
@@ -138,6 +207,7 @@ int PhysicsWorld::OverlapSphere(Vec3 center, float radius, int layerMask, std::v
   // finds thousands, which a radix sort orders several times faster.
   phys::RadixSort<4>(hits, m.queryScratch, [](const Impl::QueryHit& h) { return h.serial; });
   for (const Impl::QueryHit& h : hits) out.push_back(m.meta[h.proxy].collider);
+  KeepAnswer(m, stats_.steps, center, radius, mask, withTriggers, hits, out);
   return static_cast<int>(out.size());
 }
 
@@ -288,7 +358,9 @@ PhysicsWorld* WorldOrWarn(const char* what) {
 }
 }  // namespace
 
-PhysicsWorld* World() { return PhysicsWorld::Get(); }
+PhysicsWorld* World() {
+  return PhysicsWorld::Get();
+}
 
 Vec3 gravity() {
   PhysicsWorld* w = World();

@@ -19,6 +19,7 @@
 #include "engine/physics/geometry.h"
 #include "engine/physics/grid.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/query_cache.h"
 
 namespace eng {
 
@@ -227,6 +228,7 @@ struct PhysicsWorld::Impl {
     uint32_t serial, proxy;
   };
   std::vector<QueryHit> queryHits, queryScratch;
+  QueryCache queryCache;  // OverlapSphere's last answers (queries.cpp)
 
   Impl() {
     for (uint32_t& row : matrix) row = ~0u;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
 #include <random>
@@ -140,6 +141,91 @@ TEST_F(QueryTest, QueriesSeeTheLastStepsPosesAndCollidersAtTheirEnablingPose) {
   tile.SetActive(false);
   EXPECT_FALSE(Physics::Raycast({100, 5, 3}, Vectors::down, 20)) << "and gone at once when deactivated";
 }
+
+// The same query asked again between steps (a homing volley's search)
+// must see whatever joined or left since.
+class RepeatTest;
+struct RepeatCase {
+  const char* name;
+  std::function<void(RepeatTest&)> between;
+  std::vector<std::string> expected;
+};
+inline void PrintTo(const RepeatCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class RepeatTest : public QueryTest, public ::testing::WithParamInterface<RepeatCase> {
+ public:
+  GameObject& Add(const std::string& name, Vec3 at, bool trigger = false, int layer = 8) {
+    GameObject& g = Sphere(name, at, 0.4f, Body::Dynamic, trigger, layer);
+    made[name] = &g;
+    return g;
+  }
+  void StepOnce() { Steps(1); }
+  std::map<std::string, GameObject*> made;
+};
+
+TEST_P(RepeatTest, ARepeatedQuerySeesEveryJoinLeaveAndStepSinceTheLastAnswer) {
+  const RepeatCase& c = GetParam();
+  for (int i = 0; i < 4; ++i) Add(Cat("E", i), {0.6f * static_cast<float>(i), 0, 0});
+  Add("Far", {20, 0, 0});
+  Steps(1);
+  std::vector<Collider*> found;
+  const auto ask = [&] { world.OverlapSphere({0, 0, 0}, 3, LayerBit(8), found, QueryTriggerInteraction::Ignore); };
+  ask();
+  world.OverlapSphere({0, 0, 0}, 1, LayerBit(8), found, QueryTriggerInteraction::Ignore);
+  ask();
+  ASSERT_EQ(Names(found), (std::vector<std::string>{"E0", "E1", "E2", "E3"}));
+  c.between(*this);
+  ask();
+  EXPECT_EQ(Names(found), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Repeats, RepeatTest,
+                         ::testing::Values(RepeatCase{"nothing", [](RepeatTest&) {}, {"E0", "E1", "E2", "E3"}},
+                                           RepeatCase{"one of the layer joins",
+                                                      [](RepeatTest& t) {
+                                                        t.Add("New", {0, 0, 1});
+                                                      },
+                                                      {"E0", "E1", "E2", "E3", "New"}},
+                                           RepeatCase{"one of another layer joins",
+                                                      [](RepeatTest& t) {
+                                                        t.Add("Other", {0, 0, 1}, false, 9);
+                                                      },
+                                                      {"E0", "E1", "E2", "E3"}},
+                                           RepeatCase{"a trigger joins",
+                                                      [](RepeatTest& t) {
+                                                        // Joined again, so that the world takes it as a trigger now.
+                                                        GameObject& g = t.Add("Trigger", {0, 0, 1}, true);
+                                                        g.SetActive(false);
+                                                        g.SetActive(true);
+                                                      },
+                                                      {"E0", "E1", "E2", "E3"}},
+                                           RepeatCase{"a hit leaves",
+                                                      [](RepeatTest& t) { t.made["E1"]->SetActive(false); },
+                                                      {"E0", "E2", "E3"}},
+                                           RepeatCase{"one outside leaves",
+                                                      [](RepeatTest& t) { t.made["Far"]->SetActive(false); },
+                                                      {"E0", "E1", "E2", "E3"}},
+                                           RepeatCase{"a hit leaves and comes back",
+                                                      [](RepeatTest& t) {
+                                                        t.made["E2"]->SetActive(false);
+                                                        t.made["E2"]->SetActive(true);
+                                                      },
+                                                      {"E0", "E1", "E2", "E3"}},
+                                           RepeatCase{"one outside comes near",
+                                                      [](RepeatTest& t) {
+                                                        t.made["Far"]->SetActive(false);
+                                                        t.made["Far"]->transform().SetPosition({0, 0, -1});
+                                                        t.made["Far"]->SetActive(true);
+                                                      },
+                                                      {"E0", "E1", "E2", "E3", "Far"}},
+                                           RepeatCase{"a step after a hit moved away",
+                                                      [](RepeatTest& t) {
+                                                        t.made["E3"]->transform().SetPosition({0, 0, 30});
+                                                        t.StepOnce();
+                                                      },
+                                                      {"E0", "E1", "E2"}}));
 
 TEST_F(QueryTest, QueriesAgreeWithABruteForceCountOverAMixedCrowd) {
   std::mt19937 rng(11);
