@@ -54,6 +54,12 @@ void PrefetchAhead(size_t i, size_t n, ComponentAt at) {
   if (i + kAhead < n) PrefetchLines(&at(i + kAhead)->gameObject().transform(), 3);
 }
 
+// A move as its yielding bent it, on the body's free axes; on a frozen one,
+// what the move asked (the world never moves a body along a frozen axis).
+Vec3 OnFreeAxes(Vec3 lock, Vec3 bent, Vec3 asked) {
+  return {lock.x != 0 ? bent.x : asked.x, lock.y != 0 ? bent.y : asked.y, lock.z != 0 ? bent.z : asked.z};
+}
+
 // The part of the excess approach a body of inverse mass `own` gives up
 // toward a side of inverse mass `other`: all of it toward a static or
 // heavier side, exactly 1 between equal masses (a crowd of one kind, no
@@ -802,7 +808,7 @@ void PhysicsWorld::Step(float dt) {
     const uint32_t* leanFirst = m.leanFirst.data();
     const uint32_t* leanCount = m.leanCount.data();
     YieldBatch first([&m](uint32_t b, Vec3 move, bool bent) {
-      m.firstMove[b] = move;
+      m.firstMove[b] = OnFreeAxes(m.lock[b], move, m.want[b]);
       m.bent[b] = bent;
     });
     for (size_t b = 0; b < nb; ++b) {
@@ -816,7 +822,7 @@ void PhysicsWorld::Step(float dt) {
     // step's first pass if further than it went in the last step; the
     // result replaces their `want`. A walk whose limits all stay the same
     // (to the bit) would only repeat the first: its result is kept.
-    YieldBatch second([&m](uint32_t b, Vec3 move, bool) { m.want[b] = move; });
+    YieldBatch second([&m](uint32_t b, Vec3 move, bool) { m.want[b] = OnFreeAxes(m.lock[b], move, m.want[b]); });
     for (size_t b = 0; b < nb; ++b) {
       if (!m.bent[b]) continue;
       Impl::Lean* l = lean + leanFirst[b];

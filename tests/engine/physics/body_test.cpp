@@ -208,6 +208,22 @@ TEST_F(BodyTest, FrozenAxesKeepTheirPositionUnderGravityForcesAndPushes) {
   EXPECT_NEAR(g.transform().position().z, 5 * kStep, 1e-5f);
 }
 
+TEST_F(BodyTest, AMoveThatYieldsToATouchedBodyStaysOffItsFrozenAxes) {
+  // The post's centre sits higher, so the contact's normal tilts upward:
+  // the move may give up its approach along x and z only.
+  Sphere("Post", {1, 0.6f, 0}, 0.5f);
+  GameObject& g = Sphere("Enemy", {0, 0, 0}, 0.5f, Body::Dynamic);
+  Rigidbody& rb = *g.GetComponent<Rigidbody>();
+  rb.constraints = RigidbodyConstraints::FreezePositionY;
+  for (int i = 0; i < 20; ++i) {
+    rb.MovePosition(g.transform().position() + Vec3(0.05f, 0, 0));
+    Steps(1);
+  }
+  EXPECT_EQ(g.transform().position().y, 0);
+  EXPECT_GT(g.transform().position().x, 0.2f) << "it reached the post";
+  EXPECT_LT(g.transform().position().x, 0.4f) << "and was held by it";
+}
+
 TEST_F(BodyTest, SpinningBodiesTurnUnlessRotationIsFrozen) {
   GameObject& top = Sphere("Top", {0, 0, 0}, 0.5f, Body::Dynamic);
   GameObject& frozen = Sphere("Frozen", {5, 0, 0}, 0.5f, Body::Dynamic);
