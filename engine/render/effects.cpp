@@ -11,13 +11,59 @@ BurstEffect::~BurstEffect() {
   RenderRegistry<BurstEffect>::Remove(*this);
 }
 
+namespace {
+
+// xorshift32: effects keep their own stream so that drawing them never
+// changes what the run's seeded generator deals out.
+constexpr uint32_t Xorshift(uint32_t s) {
+  s ^= s << 13;
+  s ^= s >> 17;
+  s ^= s << 5;
+  return s;
+}
+
+// Five steps of the stream at once. Each step is linear over the state's
+// bits, so five are a fixed linear map, applied here byte by byte from
+// tables: the very state five draws would leave, without their chain of
+// dependent shifts (a burst nobody draws skips five of every six draws).
+struct FiveSteps {
+  uint32_t byByte[4][256];
+};
+
+constexpr FiveSteps MakeFiveSteps() {
+  FiveSteps f{};
+  for (uint32_t b = 0; b < 4; ++b)
+    for (uint32_t v = 0; v < 256; ++v) {
+      uint32_t s = v << (8 * b);
+      for (int k = 0; k < 5; ++k) s = Xorshift(s);
+      f.byByte[b][v] = s;
+    }
+  return f;
+}
+
+constexpr FiveSteps kFiveSteps = MakeFiveSteps();
+
+}  // namespace
+
+uint32_t BurstEffect::NextState(uint32_t s) {
+  return Xorshift(s);
+}
+
+uint32_t BurstEffect::FiveStatesOn(uint32_t s) {
+  const auto& t = kFiveSteps.byByte;
+  return t[0][s & 255] ^ t[1][(s >> 8) & 255] ^ t[2][(s >> 16) & 255] ^ t[3][s >> 24];
+}
+
 float BurstEffect::NextUnit() {
-  // xorshift32: effects keep their own stream so that drawing them never
-  // changes what the run's seeded generator deals out.
-  seed_ ^= seed_ << 13;
-  seed_ ^= seed_ >> 17;
-  seed_ ^= seed_ << 5;
+  seed_ = Xorshift(seed_);
   return static_cast<float>(seed_ >> 8) * (1.0f / 16777216.0f);
+}
+
+int BurstEffect::aliveCount() const {
+  if (alive_ == 0 || gameObject().engine().drawn()) return alive_;
+  int n = 0;
+  for (const Particle& p : particles_) n += age_ < p.lifetime ? 1 : 0;
+  return n;
 }
 
 void BurstEffect::Play() {
@@ -26,10 +72,13 @@ void BurstEffect::Play() {
   if (!gameObject().engine().drawn()) {
     // Nothing draws the particles: only their lifetimes count (they say
     // when the burst ends), drawn from the stream in the same order.
+    age_ = 0;
+    longest_ = 0;
     for (Particle& p : particles_) {
-      for (int k = 0; k < 5; ++k) NextUnit();  // direction, speed, colour
+      seed_ = FiveStatesOn(seed_);  // direction, speed, colour
       p.age = 0;
       p.lifetime = std::max(0.01f, lifetimeMin + (lifetimeMax - lifetimeMin) * NextUnit());
+      longest_ = std::max(longest_, p.lifetime);
     }
     alive_ = n;
     return;
@@ -83,19 +132,23 @@ void BurstEffect::Update() {
   if (alive_ == 0) return;
   float dt = gameObject().engine().time().deltaTime;
   if (dt <= 0) return;
-  float keep = std::max(0.0f, 1 - drag * dt);
-  const bool drawn = gameObject().engine().drawn();
-  int alive = 0;
-  for (Particle& p : particles_) {
-    if (p.age >= p.lifetime) continue;
-    p.age += dt;
-    if (drawn) {
+  if (!gameObject().engine().drawn()) {
+    // Every live particle ages by the same steps from the same start, so
+    // the last one dies when the burst's age reaches the longest lifetime.
+    age_ += dt;
+    if (age_ >= longest_) alive_ = 0;
+  } else {
+    float keep = std::max(0.0f, 1 - drag * dt);
+    int alive = 0;
+    for (Particle& p : particles_) {
+      if (p.age >= p.lifetime) continue;
+      p.age += dt;
       p.velocity = p.velocity * keep + gravity * dt;
       p.position += p.velocity * dt;
+      if (p.age < p.lifetime) ++alive;
     }
-    if (p.age < p.lifetime) ++alive;
+    alive_ = alive;
   }
-  alive_ = alive;
   if (alive_ == 0) {
     RenderRegistry<BurstEffect>::Remove(*this);
     if (autoDisable) gameObject().SetActive(false);

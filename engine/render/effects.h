@@ -53,7 +53,7 @@ class BurstEffect : public Component {
   // Emits `count` particles at the object's position (restarts a burst).
   void Play();
   bool isPlaying() const { return alive_ > 0; }
-  int aliveCount() const { return alive_; }
+  int aliveCount() const;
 
   struct Particle {
     Vec3 position;
@@ -62,6 +62,8 @@ class BurstEffect : public Component {
     float age;
     float lifetime;
   };
+  // In an engine nothing draws, a particle keeps only its lifetime (its
+  // age is the burst's: every live particle has aged by the same steps).
   const std::vector<Particle>& particles() const { return particles_; }
   // Size of a particle now (sizeStart..sizeEnd over its life).
   float SizeOf(const Particle& p) const;
@@ -76,8 +78,17 @@ class BurstEffect : public Component {
   int32_t registryIndex_ = -1;
   std::vector<Particle> particles_;  // capacity kept across bursts
   int alive_ = 0;
+  // Undrawn: the age every live particle has, and the longest lifetime.
+  float age_ = 0;
+  float longest_ = 0;
   uint32_t seed_ = 0x9e3779b9u;  // own stream: effects never draw from the run's generator
   float NextUnit();
+
+ public:
+  // The stream: one draw's step, and five steps at once (a burst nobody
+  // draws skips five of every six draws).
+  static uint32_t NextState(uint32_t state);
+  static uint32_t FiveStatesOn(uint32_t state);
 };
 
 // A ribbon through the positions the object passed in the last `time`

@@ -214,5 +214,21 @@ TEST(UndrawnEffectsTest, ABurstNobodyDrawsStillEndsWithItsLongestLivedParticle) 
   EXPECT_FALSE(object.activeSelf());
 }
 
+TEST(UndrawnEffectsTest, FiveStepsAtOnceLeaveTheStreamWhereFiveDrawsWould) {
+  uint32_t s = 0x9e3779b9u, probe = 1;
+  for (int i = 0; i < 200000; ++i) {
+    uint32_t five = s;
+    for (int k = 0; k < 5; ++k) five = BurstEffect::NextState(five);
+    ASSERT_EQ(BurstEffect::FiveStatesOn(s), five) << "state " << s;
+    s = BurstEffect::NextState(s);
+    // And every single bit on its own (each byte's table entries).
+    if (i < 32) {
+      uint32_t bit = probe << i;
+      for (int k = 0; k < 5; ++k) bit = BurstEffect::NextState(bit);
+      ASSERT_EQ(BurstEffect::FiveStatesOn(probe << i), bit) << "bit " << i;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace eng::test
