@@ -671,7 +671,8 @@ BossContent BuildBossContent(eng::Engine& engine, const BossContentTargets& targ
   properties.damage = properties.baseDamage = 0;  // its touch hurts through Boss::damage
   properties.isBoss = true;
   properties.bossHeight = data.bossHeight;
-  properties.resetPopUpTime = properties.resetPopUpTimer = data.resetPopUpTime;
+  properties.resetPopUpTime = data.resetPopUpTime;
+  properties._setResetPopUpTimer(data.resetPopUpTime);
   properties.timeGetDamage = data.timeGetDamage;
 
   BossBuild build{.engine = engine,

@@ -356,7 +356,8 @@ eng::Template EnemyTemplate(const EnemyKindData& kind, std::shared_ptr<const eng
             props.baseHp = props.hp = props.curHp = kind.baseHp;
             props.baseDamage = props.damage = kind.baseDamage;
             props.timeGetDamage = kind.timeGetDamage;
-            props.resetPopUpTime = props.resetPopUpTimer = kind.resetPopUpTime;
+            props.resetPopUpTime = kind.resetPopUpTime;
+            props._setResetPopUpTimer(kind.resetPopUpTime);
 
             eng::GameObject& body = g.AddChild("Body");
             AddEnemyLooks(body, kind);
