@@ -1624,9 +1624,12 @@ void PhysicsWorld::DeliverTracked() {
 
 void PhysicsWorld::Deliver(size_t record, int side, uint8_t event, bool guarded) {
   Impl& m = *impl_;
-  const Impl::PairRecord r = m.pairs[record];
+  // Read in place: the list keeps its size until the next step, and a
+  // record's sides never change (callbacks only end it).
+  const Impl::PairRecord& r = m.pairs[record];
   Collider& self = *r.c[side];
   Collider& other = *r.c[1 - side];
+  GameObject* const bodyObject = r.rbObject[side];
   const Hook hook = kHooks[r.kind][event];
   const Component::ContactHook bit = kHookBits[r.kind][event];
   ++m.deliveryDepth;
@@ -1646,7 +1649,7 @@ void PhysicsWorld::Deliver(size_t record, int side, uint8_t event, bool guarded)
     }
   };
   deliverTo(self.gameObject());
-  if (r.rbObject[side]) deliverTo(*r.rbObject[side]);
+  if (bodyObject) deliverTo(*bodyObject);
   --m.deliveryDepth;
 }
 
