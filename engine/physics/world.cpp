@@ -12,7 +12,9 @@
 #include <cmath>
 #include <cstring>
 #include <utility>
-#if defined(__SSE2__)
+#if defined(__AVX2__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -499,15 +501,17 @@ const Impl::Lean kNoLean{};
 // How far each lane walks in a round: a second round only when the first
 // bent the move against two or more neighbours (squeezed between them, it
 // settles). Returns the longest walk.
-uint32_t RoundLengths(const YieldLane (&lane)[4], const int (&bentBy)[4], uint32_t (&len)[4]) {
+template <int N>
+uint32_t RoundLengths(const YieldLane (&lane)[N], const int (&bentBy)[N], uint32_t (&len)[N]) {
   uint32_t longest = 0;
-  for (int j = 0; j < 4; ++j) {
+  for (int j = 0; j < N; ++j) {
     len[j] = bentBy[j] >= 2 ? lane[j].count : 0;
     longest = std::max(longest, len[j]);
   }
   return longest;
 }
 
+#if !defined(__AVX2__)  // (YieldEight below instead)
 #if defined(__SSE2__)
 // The same walk with the four lanes in the four parts of a vector: the
 // same operations in the same order, so the same bits as the plain one.
@@ -592,9 +596,73 @@ void YieldFour(YieldLane (&lane)[4]) {
   }
 }
 #endif
+#endif  // !defined(__AVX2__)
 
-// Runs the walks of the bodies handed to Add, four at a time; Done(b, move,
-// bent) hears each result.
+#if defined(__AVX2__)
+// Eight lanes where the processor has AVX2: YieldFour's walk, lane by lane
+// the same operations.
+void YieldEight(YieldLane (&lane)[8]) {
+  __m256 mx, my, mz;
+  {
+    alignas(32) float x[8], y[8], z[8];
+    for (int j = 0; j < 8; ++j) x[j] = lane[j].move.x, y[j] = lane[j].move.y, z[j] = lane[j].move.z;
+    mx = _mm256_load_ps(x), my = _mm256_load_ps(y), mz = _mm256_load_ps(z);
+  }
+  const __m256 zero = _mm256_setzero_ps();
+  alignas(32) uint32_t len[8];
+  int bentBy[8] = {2, 2, 2, 2, 2, 2, 2, 2};
+  for (int round = 0; round < 2; ++round) {
+    const uint32_t longest = RoundLengths(lane, bentBy, len);
+    const __m256i lenv = _mm256_load_si256(reinterpret_cast<const __m256i*>(len));
+    __m256i bent = _mm256_setzero_si256();
+    for (uint32_t i = 0; i < longest; ++i) {
+      const Impl::Lean* l[8];
+      for (int j = 0; j < 8; ++j) l[j] = lane[j].first + (i < len[j] ? i : 0);
+      // out.x, out.y, out.z, limit of each lane, four lanes at a time turned
+      // into one vector each.
+      __m128 ax = _mm_loadu_ps(&l[0]->out.x), ay = _mm_loadu_ps(&l[1]->out.x), az = _mm_loadu_ps(&l[2]->out.x),
+             al = _mm_loadu_ps(&l[3]->out.x);
+      __m128 bx = _mm_loadu_ps(&l[4]->out.x), by = _mm_loadu_ps(&l[5]->out.x), bz = _mm_loadu_ps(&l[6]->out.x),
+             bl = _mm_loadu_ps(&l[7]->out.x);
+      _MM_TRANSPOSE4_PS(ax, ay, az, al);
+      _MM_TRANSPOSE4_PS(bx, by, bz, bl);
+      const __m256 ox = _mm256_set_m128(bx, ax), oy = _mm256_set_m128(by, ay), oz = _mm256_set_m128(bz, az),
+                   limit = _mm256_set_m128(bl, al);
+      const __m256 share = _mm256_setr_ps(l[0]->share, l[1]->share, l[2]->share, l[3]->share, l[4]->share,
+                                          l[5]->share, l[6]->share, l[7]->share);
+      const __m256 dot =
+          _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(mx, ox), _mm256_mul_ps(my, oy)), _mm256_mul_ps(mz, oz));
+      const __m256 approach = _mm256_sub_ps(dot, limit);
+      const __m256i live = _mm256_cmpgt_epi32(lenv, _mm256_set1_epi32(static_cast<int>(i)));
+      const __m256 take = _mm256_and_ps(_mm256_castsi256_ps(live), _mm256_cmp_ps(approach, zero, _CMP_NLE_UQ));
+      const __m256 f = _mm256_mul_ps(approach, share);
+      mx = _mm256_or_ps(_mm256_and_ps(take, _mm256_sub_ps(mx, _mm256_mul_ps(ox, f))), _mm256_andnot_ps(take, mx));
+      my = _mm256_or_ps(_mm256_and_ps(take, _mm256_sub_ps(my, _mm256_mul_ps(oy, f))), _mm256_andnot_ps(take, my));
+      mz = _mm256_or_ps(_mm256_and_ps(take, _mm256_sub_ps(mz, _mm256_mul_ps(oz, f))), _mm256_andnot_ps(take, mz));
+      bent = _mm256_sub_epi32(bent, _mm256_castps_si256(take));
+    }
+    alignas(32) int32_t counts[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(counts), bent);
+    for (int j = 0; j < 8; ++j) {
+      bentBy[j] = counts[j];
+      if (counts[j]) lane[j].bent = true;
+    }
+  }
+  alignas(32) float x[8], y[8], z[8];
+  _mm256_store_ps(x, mx);
+  _mm256_store_ps(y, my);
+  _mm256_store_ps(z, mz);
+  for (int j = 0; j < 8; ++j) lane[j].move = {x[j], y[j], z[j]};
+}
+constexpr int kYieldLanes = 8;
+void YieldLanes(YieldLane (&lane)[8]) { YieldEight(lane); }
+#else
+constexpr int kYieldLanes = 4;
+void YieldLanes(YieldLane (&lane)[4]) { YieldFour(lane); }
+#endif
+
+// Runs the walks of the bodies handed to Add, kYieldLanes at a time;
+// Done(b, move, bent) hears each result.
 template <class Done>
 class YieldBatch {
  public:
@@ -602,20 +670,20 @@ class YieldBatch {
   void Add(uint32_t body, const Impl::Lean* first, uint32_t count, Vec3 move) {
     lane_[n_] = {first, count, move, false};
     who_[n_] = body;
-    if (++n_ == 4) Flush();
+    if (++n_ == kYieldLanes) Flush();
   }
   void Flush() {
     if (n_ == 0) return;
-    for (int j = n_; j < 4; ++j) lane_[j] = {&kNoLean, 0, Vec3(0), false};
-    YieldFour(lane_);
+    for (int j = n_; j < kYieldLanes; ++j) lane_[j] = {&kNoLean, 0, Vec3(0), false};
+    YieldLanes(lane_);
     for (int j = 0; j < n_; ++j) done_(who_[j], lane_[j].move, lane_[j].bent);
     n_ = 0;
   }
 
  private:
   Done done_;
-  YieldLane lane_[4];
-  uint32_t who_[4];
+  YieldLane lane_[kYieldLanes];
+  uint32_t who_[kYieldLanes];
   int n_ = 0;
 };
 
