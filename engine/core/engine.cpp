@@ -210,7 +210,13 @@ void Engine::RunHookList(int index, bool startFirst, Call call) {
     ForEachSetByte(list.live.data(), block * HookList::kBlock, end, [&](size_t i) {
       // A crowd's components lie all over the heap: the entry a few places
       // on, if live, is asked for while this one runs.
-      if (i + kPrefetchAhead < n && list.live[i + kPrefetchAhead]) Prefetch(list.items[i + kPrefetchAhead]);
+      if (i + kPrefetchAhead < n && list.live[i + kPrefetchAhead]) {
+        const char* ahead = reinterpret_cast<const char*>(list.items[i + kPrefetchAhead]);
+        Prefetch(ahead);
+        // And the end of its first 128 bytes, where a component's own
+        // fields begin to lie (an animator's state and time).
+        Prefetch(ahead + 120);
+      }
       Component* c = list.items[i];
       if (c->destroyed_ || !(c->hooks_ & flag)) {
         DropFromHookList(index, *c);
