@@ -256,6 +256,9 @@ class Rigidbody : public Component {
   bool useGravity = false;
   bool isKinematic = false;
   bool freezeRotation = false;    // same as constraints |= FreezeRotation
+  // A frozen axis is never moved by the world: not by velocity, gravity,
+  // solid pushes or a move's yielding. A MovePosition still arrives along
+  // it as asked.
   RigidbodyConstraints constraints = RigidbodyConstraints::None;
 
   // Queued and applied at the next step, scaled by the mode (see ForceMode).
