@@ -715,13 +715,16 @@ void PhysicsWorld::PrepareYields() {
       if (b < 0) continue;
       const uint32_t from = w;
       for (uint32_t k = start[i], e = start[i + 1]; k < e; ++k) {
-        Impl::Lean l = lean[k];
-        if (l.other == Impl::kGoneSide) continue;
-        if (l.other >= 0 && remap) {
-          l.other = remap[l.other];
-          if (l.other < 0) continue;
+        int32_t other = lean[k].other;
+        if (other == Impl::kGoneSide) continue;
+        if (other >= 0 && remap) {
+          other = remap[other];
+          if (other < 0) continue;
         }
-        lean[w++] = l;
+        // Most of the record stays where it is (only bodies that carry no
+        // touches, such as projectiles, come and go every step).
+        if (w != k) lean[w] = lean[k];
+        lean[w++].other = other;
       }
       m.leanFirst[b] = from;
       m.leanCount[b] = w - from;
