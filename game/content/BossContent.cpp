@@ -671,8 +671,7 @@ BossContent BuildBossContent(eng::Engine& engine, const BossContentTargets& targ
   properties.damage = properties.baseDamage = 0;  // its touch hurts through Boss::damage
   properties.isBoss = true;
   properties.bossHeight = data.bossHeight;
-  properties.resetPopUpTime = data.resetPopUpTime;
-  properties._setResetPopUpTimer(data.resetPopUpTime);
+  properties.resetPopUpTime = properties.resetPopUpTimer = data.resetPopUpTime;
   properties.timeGetDamage = data.timeGetDamage;
 
   BossBuild build{.engine = engine,

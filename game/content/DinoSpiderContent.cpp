@@ -368,8 +368,7 @@ Boss& BuildSpider(BossBuild& b) {
     properties.damage = properties.baseDamage = 0;  // its touch hurts through its own Boss::damage
     properties.isMiniBoss = true;
     properties.bossHeight = 2;
-    properties.resetPopUpTime = data.resetPopUpTime;
-    properties._setResetPopUpTimer(data.resetPopUpTime);
+    properties.resetPopUpTime = properties.resetPopUpTimer = data.resetPopUpTime;
     properties.timeGetDamage = data.timeGetDamage;
 
     auto& brood = g.AddComponent<BossIdleMotion>();

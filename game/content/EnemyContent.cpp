@@ -356,8 +356,7 @@ eng::Template EnemyTemplate(const EnemyKindData& kind, std::shared_ptr<const eng
             props.baseHp = props.hp = props.curHp = kind.baseHp;
             props.baseDamage = props.damage = kind.baseDamage;
             props.timeGetDamage = kind.timeGetDamage;
-            props.resetPopUpTime = kind.resetPopUpTime;
-            props._setResetPopUpTimer(kind.resetPopUpTime);
+            props.resetPopUpTime = props.resetPopUpTimer = kind.resetPopUpTime;
 
             eng::GameObject& body = g.AddChild("Body");
             AddEnemyLooks(body, kind);

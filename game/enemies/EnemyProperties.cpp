@@ -37,7 +37,7 @@ void EnemyProperties::Awake() {
 void EnemyProperties::OnEnable() {
   timer = 0;
   curHp = hp;
-  _setResetPopUpTimer(resetPopUpTime);
+  resetPopUpTimer = resetPopUpTime;
   damageTaken = 0;
   if (isBoss || isMiniBoss) ShowHealth();
   if (EnemySpawner::instance) EnemySpawner::instance->MarkActive(*this, true);
@@ -45,16 +45,6 @@ void EnemyProperties::OnEnable() {
 
 void EnemyProperties::OnDisable() {
   if (EnemySpawner::instance) EnemySpawner::instance->MarkActive(*this, false);
-}
-
-float EnemyProperties::_getResetPopUpTimer() const {
-  const float* kept = EnemySpawner::instance ? EnemySpawner::instance->PopUpTimerOf(*this) : nullptr;
-  return kept ? *kept : resetPopUpTimer_;
-}
-
-void EnemyProperties::_setResetPopUpTimer(float value) {
-  float* kept = EnemySpawner::instance ? EnemySpawner::instance->PopUpTimerOf(*this) : nullptr;
-  (kept ? *kept : resetPopUpTimer_) = value;
 }
 
 void EnemyProperties::ShowHealth() {
@@ -90,7 +80,7 @@ void EnemyProperties::_takeDamage(int32_t Damage) {
       lastPopup_ = text;
     }
   }
-  if (_getResetPopUpTimer() > 0) _setResetPopUpTimer(resetPopUpTime);  // each hit extends the window
+  if (resetPopUpTimer > 0) resetPopUpTimer = resetPopUpTime;  // each hit extends the window
   if (curHp <= 0) DestroyEnemy();
 }
 

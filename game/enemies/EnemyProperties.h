@@ -32,7 +32,8 @@ class EnemyProperties final : public eng::Component {
   float timeGetDamage = 0.5f;  // seconds between lingering-damage ticks
   float timer = 0;             // countdown to the next tick, shared by every lingering source
   float resetPopUpTime = 1;    // length of the damage-number window
-  int32_t damageTaken = 0;     // damage within the current window: the number shown
+  float resetPopUpTimer = 1;
+  int32_t damageTaken = 0;  // damage within the current window: the number shown
   bool isBoss = false;
   bool isMiniBoss = false;
   float bossHeight = 4;            // height of the number over a boss or mini boss
@@ -46,12 +47,6 @@ class EnemyProperties final : public eng::Component {
   int32_t _getDamage() const { return damage; }
   void _setDamage(int32_t value) { damage = value; }
   int32_t _getDamageTaken() const { return damageTaken; }
-  // The damage-number window's countdown (resetPopUpTimer). The wave
-  // spawner keeps the countdowns of the enemies it counts down beside each
-  // other, so that its per-frame walk over thousands does not visit each
-  // enemy; these read and write it wherever it is.
-  float _getResetPopUpTimer() const;
-  void _setResetPopUpTimer(float value);
   void _setDamageTaken(int32_t value) { damageTaken = value; }
   void ScaleHp(float scale) { hp = baseHp * scale; }
   void ScaleDamage(float scale) { damage = static_cast<int32_t>(static_cast<float>(baseDamage) * scale); }
@@ -96,8 +91,6 @@ class EnemyProperties final : public eng::Component {
   // The number shown for the last hit, while it may still be on screen
   // (its owner mark says whether it is still ours).
   FloatDamageText* lastPopup_ = nullptr;
-  float resetPopUpTimer_ = 1;  // until a spawner takes the countdown over
-  friend class EnemySpawner;   // takes it from here when it starts
 };
 
 }  // namespace game

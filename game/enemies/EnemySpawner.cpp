@@ -65,8 +65,6 @@ void EnemySpawner::Start() {
   engine.ForEachComponent<EnemyProperties>([this](EnemyProperties& p) { enemyProperties.push_back(&p); });
   Index(enemyFollows, followActive_);
   Index(enemyProperties, propertiesActive_);
-  popUpTimers_.resize(enemyProperties.size());
-  for (size_t i = 0; i < enemyProperties.size(); ++i) popUpTimers_[i] = enemyProperties[i]->resetPopUpTimer_;
   // Every wave enemy can be alive at once at most, so `enemies` never grows
   // its storage in play.
   size_t copies = 0;
@@ -261,13 +259,12 @@ void EnemySpawner::EnemyMove() {
 void EnemySpawner::ResetPopUpTimer() {
   float dt = eng::Time::deltaTime();
   eng::ForEachSetByte(propertiesActive_.data(), 0, propertiesActive_.size(), [this, dt](size_t i) {
-    float& t = popUpTimers_[i];
-    if (t <= 0) {
-      EnemyProperties* e = enemyProperties[i];
-      t = e->resetPopUpTime;
+    EnemyProperties* e = enemyProperties[i];
+    if (e->resetPopUpTimer <= 0) {
+      e->resetPopUpTimer = e->resetPopUpTime;
       e->damageTaken = 0;
     } else {
-      t -= dt;
+      e->resetPopUpTimer -= dt;
     }
   });
 }
@@ -287,14 +284,6 @@ void EnemySpawner::MarkActive(EnemyFollow& follow, bool active) {
 
 void EnemySpawner::MarkActive(EnemyProperties& properties, bool active) {
   Mark(enemyProperties, propertiesActive_, properties, properties.spawnerSlot, active);
-}
-
-float* EnemySpawner::PopUpTimerOf(const EnemyProperties& properties) {
-  const int32_t slot = properties.spawnerSlot;
-  if (slot < 0 || static_cast<size_t>(slot) >= popUpTimers_.size() ||
-      enemyProperties[static_cast<size_t>(slot)] != &properties)
-    return nullptr;
-  return &popUpTimers_[static_cast<size_t>(slot)];
 }
 
 // --- a new run --------------------------------------------------------------------

@@ -103,9 +103,6 @@ class EnemySpawner : public eng::Component {
   // their own, so this is its object's activation).
   void MarkActive(EnemyFollow& follow, bool active);
   void MarkActive(EnemyProperties& properties, bool active);
-  // The damage-number countdown this spawner keeps for `properties`, or
-  // null when it does not count that one down.
-  float* PopUpTimerOf(const EnemyProperties& properties);
   void StopSpawn() { maxEnemiesInScene = kStopSpawnCap; }
   void ResetScaleRate() { scaleRate = baseScaleRate; }
   // A new run in the same scene (the wave interval is kept).
@@ -119,10 +116,6 @@ class EnemySpawner : public eng::Component {
   // without reading them.
   std::vector<uint8_t> followActive_;
   std::vector<uint8_t> propertiesActive_;
-  // The countdowns of enemyProperties, by slot (see EnemyProperties::
-  // _getResetPopUpTimer): ResetPopUpTimer touches an enemy only when its
-  // window closes.
-  std::vector<float> popUpTimers_;
 };
 
 }  // namespace game

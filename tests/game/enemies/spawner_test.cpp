@@ -267,14 +267,14 @@ TEST_F(SpawnerTest, TheStepLoopsReachOnlyTheCopiesSwitchedOn) {
   back.SetActive(true);
   for (eng::GameObject* g : {&off, &back, &on}) {
     g->GetComponent<EnemyFollow>()->sqrDistanceToPlayer = -1;
-    g->GetComponent<EnemyProperties>()->_setResetPopUpTimer(0.5f);
+    g->GetComponent<EnemyProperties>()->resetPopUpTimer = 0.5f;
   }
   s.f.Frames(3);
   EXPECT_EQ(off.GetComponent<EnemyFollow>()->sqrDistanceToPlayer, -1) << "a copy switched off is not moved";
-  EXPECT_EQ(off.GetComponent<EnemyProperties>()->_getResetPopUpTimer(), 0.5f) << "nor is its damage window counted";
+  EXPECT_EQ(off.GetComponent<EnemyProperties>()->resetPopUpTimer, 0.5f) << "nor is its damage window counted";
   for (eng::GameObject* g : {&back, &on}) {
     EXPECT_GT(g->GetComponent<EnemyFollow>()->sqrDistanceToPlayer, 0);
-    EXPECT_LT(g->GetComponent<EnemyProperties>()->_getResetPopUpTimer(), 0.5f);
+    EXPECT_LT(g->GetComponent<EnemyProperties>()->resetPopUpTimer, 0.5f);
   }
 }
 
