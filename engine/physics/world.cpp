@@ -279,11 +279,10 @@ void SyncProxy(Impl& m, uint32_t i, int32_t bodyIndex, bool inStep) {
     // The crowd's case, kept short: a sphere needs only its own arrays
     // written, and one on its object's position no rotation either. Its
     // bounds are made as the general way below makes them, to the bit.
-    const bool centred = c.center == Vec3(0);
     const Vec3 lossy = tf.lossyScale();
     const Vec3 scale = glm::abs(lossy);
     const float r = std::abs(static_cast<const SphereCollider&>(c).radius) * std::max({scale.x, scale.y, scale.z});
-    Vec3 center = centred ? tf.position() : tf.position() + tf.rotation() * (lossy * c.center);
+    Vec3 center = c.center == Vec3(0) ? tf.position() : tf.position() + tf.rotation() * (lossy * c.center);
     uint8_t f = c.isTrigger ? Impl::kTrigger : 0;
     if (inStep && bodyIndex != static_cast<int32_t>(m.anchor)) {
       const Vec3 off = center - m.pos0[bodyIndex];
@@ -299,10 +298,9 @@ void SyncProxy(Impl& m, uint32_t i, int32_t bodyIndex, bool inStep) {
     m.radius[i] = r;
     m.center[i] = center;
     m.friction[i] = c.material.dynamicFriction;
-    if (centred ? std::isfinite(center.x + center.y + center.z + r) : Finite(center) && std::isfinite(r)) {
+    if (Finite(center) && std::isfinite(r)) {
       m.box[i] = {center - Vec3(r), center + Vec3(r)};
-      m.fat[i] = centred ? Aabb{center - Vec3(r + kFatMargin), center + Vec3(r + kFatMargin)}
-                         : Aabb{m.box[i].min - Vec3(kFatMargin), m.box[i].max + Vec3(kFatMargin)};
+      m.fat[i] = {m.box[i].min - Vec3(kFatMargin), m.box[i].max + Vec3(kFatMargin)};
     } else {
       f |= Impl::kSkip;
       m.box[i] = m.fat[i] = Aabb{};
